@@ -1,0 +1,169 @@
+// Side by side, with the same engine and page: the "local" scheme against the engine's own
+// file:// for a folder of 10,000 files (time until the page holds a link for every file) and
+// for a large file read by a page in ranges (MB/s). Prints figures; never fails on time.
+//
+//   bench_scheme [file size in MiB, default 1024] [rounds, default 3]
+
+#include "app/browserruntime.h"
+#include "app/localscheme.h"
+#include "webtest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+constexpr int fileCount = 10000;
+
+QVariant runJs(QWebEnginePage &page, const QString &script, int timeout = 600000)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, timeout))
+        return {};
+    return **answer;
+}
+
+bool load(QWebEnginePage &page, const QUrl &url)
+{
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    page.load(url);
+    return finished.wait(120000) && finished.last().first().toBool();
+}
+
+QUrl folderUrl(const QString &scheme, const QString &path)
+{
+    if (scheme == QLatin1String("file"))
+        return QUrl::fromLocalFile(path + '/');
+    return QUrl::fromEncoded("local:/" + QUrl::toPercentEncoding(path, "/") + '/');
+}
+
+// Milliseconds from the start of the load until it has finished, which for both listings is
+// when every inline row script has run; -1 unless the page then holds a link for every file.
+double listingTime(QWebEnginePage &page, const QUrl &url)
+{
+    if (!load(page, QUrl(QStringLiteral("about:blank"))))
+        return -1;
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    QElapsedTimer timer;
+    timer.start();
+    page.load(url);
+    if (!finished.wait(120000) || !finished.last().first().toBool())
+        return -1;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return runJs(page, QStringLiteral("document.querySelectorAll('a').length")).toInt() >= fileCount ? ms : -1;
+}
+
+// Reads the whole file in 64 MiB ranges from a page of the same scheme; MB/s, or -1.
+double streamRate(QWebEnginePage &page, const QString &scheme, const QString &folder, qint64 size)
+{
+    if (!load(page, folderUrl(scheme, folder)))
+        return -1;
+    const QString fileUrl = folderUrl(scheme, folder).toString() + QStringLiteral("big.bin");
+    const QString script = QStringLiteral(R"(window.result = null; (function () {
+        var url = '%1', size = %2, piece = 64 * 1024 * 1024, at = 0, bytes = 0;
+        function next() {
+            if (at >= size) { window.result = bytes; document.title = 'read ' + bytes; return; }
+            var last = Math.min(at + piece, size) - 1;
+            var x = new XMLHttpRequest(); x.open('GET', url); x.responseType = 'arraybuffer';
+            x.setRequestHeader('Range', 'bytes=' + at + '-' + last);
+            x.onload = function () { bytes += x.response.byteLength; at = last + 1; next(); };
+            x.onerror = function () { window.result = -1; document.title = 'read -1'; };
+            x.send(); }
+        next(); })();)").arg(fileUrl).arg(size);
+    // Waiting in a real event loop (a signal), as the program does: no polling, no sleeping.
+    QSignalSpy title(&page, &QWebEnginePage::titleChanged);
+    QElapsedTimer timer;
+    timer.start();
+    page.runJavaScript(script);
+    while (title.isEmpty() || !title.last().first().toString().startsWith(QLatin1String("read ")))
+        if (!title.wait(3600000))
+            return -1;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (title.last().first().toString() != QStringLiteral("read %1").arg(size))
+        return -1;
+    return double(size) / (1024.0 * 1024.0) / seconds;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    webtest::prepareEnvironment();
+    localscheme::registerScheme();
+    QApplication app(argc, argv);
+    const qint64 sizeMiB = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QDir(root).mkpath(QStringLiteral("many"));
+    for (int i = 0; i < fileCount; ++i) {
+        QFile file(root + QStringLiteral("/many/file%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(i % 5000, 'x')) < 0)
+            return 1;
+    }
+    const qint64 size = sizeMiB << 20;
+    {
+        QFile big(root + QStringLiteral("/big.bin"));
+        if (!big.open(QIODevice::WriteOnly) || !big.resize(size))
+            return 1;
+    }
+
+    std::unique_ptr<QWebEngineProfile> profile(browserruntime::createProfile(cache.path()));
+    QWebEngineView view;
+    auto *page = new QWebEnginePage(profile.get(), &view);
+    view.setPage(page);
+    view.resize(1024, 768);
+    view.show();
+
+    const QStringList schemes = {QStringLiteral("local"), QStringLiteral("file")};
+    QHash<QString, QList<double>> listing;
+    QHash<QString, QList<double>> stream;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &scheme : schemes) {
+            const double ms = listingTime(*page, folderUrl(scheme, root + QStringLiteral("/many")));
+            std::printf("listing  %-5s round %d: %9.1f ms\n", qPrintable(scheme), round + 1, ms);
+            listing[scheme] << ms;
+        }
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &scheme : schemes) {
+            const double rate = streamRate(*page, scheme, root, size);
+            std::printf("stream   %-5s round %d: %9.1f MB/s (%lld MiB)\n", qPrintable(scheme), round + 1, rate, sizeMiB);
+            stream[scheme] << rate;
+        }
+        std::fflush(stdout);
+    }
+
+    const double listLocal = median(listing[QStringLiteral("local")]);
+    const double listFile = median(listing[QStringLiteral("file")]);
+    const double rateLocal = median(stream[QStringLiteral("local")]);
+    const double rateFile = median(stream[QStringLiteral("file")]);
+    std::printf("\n%d-file folder listing, median: local:// %.1f ms, file:// %.1f ms, local/file time %.2f (target <= 1)\n",
+                fileCount, listLocal, listFile, listLocal / listFile);
+    std::printf("%lld MiB stream, median: local:// %.1f MB/s, file:// %.1f MB/s, local/file rate %.2f (target >= 0.8)\n",
+                sizeMiB, rateLocal, rateFile, rateLocal / rateFile);
+    delete page;
+    return 0;
+}
