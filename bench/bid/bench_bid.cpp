@@ -87,12 +87,13 @@ public:
     void pause(int ms) override { m_real->pause(ms); }
     void awaitClick() override { m_real->awaitClick(); }
     void bringWindowForward() override { timed("forward", [&] { m_real->bringWindowForward(); return 0; }); }
-    void alignPage(int position) override { timed("align", [&] { m_real->alignPage(position); return 0; }); }
     std::optional<QPoint> screenPixel(int position) override { return m_real->screenPixel(position); }
-    std::optional<PageTarget> targetAt(int position) override
+    bool described(int position) override { return m_real->described(position); }
+    std::optional<Aim> aim(int position) override
     {
-        return timed(position == 3 ? "target 3" : "targets 1+2", [&] { return m_real->targetAt(position); });
+        return timed(position == 3 ? "target 3" : "targets 1+2", [&] { return m_real->aim(position); });
     }
+    bool pageLoading() override { return m_real->pageLoading(); }
     std::optional<QString> valueAt(int position) override
     {
         return timed("value", [&] { return m_real->valueAt(position); });

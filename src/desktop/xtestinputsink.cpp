@@ -90,7 +90,7 @@ void XTestInputSink::leftButton(bool down)
 void XTestInputSink::key(Key key, bool down)
 {
     Display *d = display();
-    const KeySym sym = key == Key::Control ? XK_Control_L : XK_v;
+    const KeySym sym = key == Key::Control ? XK_Control_L : key == Key::A ? XK_a : XK_v;
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (code == 0)
         throw InputError(QStringLiteral("The keyboard has no key for %1").arg(QLatin1String(XKeysymToString(sym))).toStdString());

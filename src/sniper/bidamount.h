@@ -8,3 +8,8 @@
 // point with one or two digits, blanks around it ignored, and more than zero. Returns the text
 // without the blanks, or nothing when the text is not such an amount.
 std::optional<QString> positiveAmount(const QString &text);
+
+// The field shows amount, compared by value and not by text: blanks of every kind and the
+// grouping they make are left out, a decimal comma equals a decimal point. "4 711", "4711" and
+// "4 711,00" show 4711; "4 712" and "1 2504711" do not.
+bool fieldShowsAmount(const QString &fieldText, const QString &amount);

@@ -9,6 +9,22 @@
 
 #include <optional>
 
+// Where a position stands on the page now, and what is there.
+struct Aim
+{
+    enum class Status {
+        Found,       // target is what the bid acts on; pixel where
+        Missing,     // no element of the page is the one taught; detail: what stands at its place now
+        Ambiguous,   // several are, equally; tied: how many
+        Covered,     // found, but a point at its centre hits something else; detail: what
+    };
+    Status status = Status::Found;
+    QPoint pixel;          // on the screen
+    PageTarget target;     // the element, then its ancestors
+    QString detail;
+    int tied = 0;
+};
+
 // What the bid needs from the program around it besides the input: the clipboard, the event
 // loop, the window, the page and the window system's view of what lies where. Every wait in it
 // lets the browser go on working.
@@ -29,14 +45,17 @@ public:
 
     // Restores, raises and activates the program's window.
     virtual void bringWindowForward() = 0;
-    // Scrolls the page back to where position was taught, when it stands elsewhere.
-    virtual void alignPage(int position) = 0;
-    // The screen pixel of position as the window stands now; nothing when it was never taught.
+    // The screen pixel where position was taught, as the window stands now; nothing when it was
+    // never taught.
     virtual std::optional<QPoint> screenPixel(int position) = 0;
-    // What lies at position on the page, the page scrolled back to where position was taught;
-    // nothing when the page did not answer.
-    virtual std::optional<PageTarget> targetAt(int position) = 0;
-    // The value of the field at position; nothing when the page did not answer or no field is there.
+    // Position was taught with a description of its element, to be looked up by what it is.
+    virtual bool described(int position) = 0;
+    // Position on the page as it stands: the taught element looked up and brought into view;
+    // for a position taught without a description, the page scrolled back to where it was
+    // taught and what lies at its point. Nothing when the page did not answer.
+    virtual std::optional<Aim> aim(int position) = 0;
+    // The value of the field that aim(position) found; nothing when the page did not answer or
+    // no field is there.
     virtual std::optional<QString> valueAt(int position) = 0;
     // The first of pixels at which another window shows over the program's, or -1.
     virtual int firstCovered(const QList<QPoint> &pixels) = 0;
@@ -46,6 +65,8 @@ public:
     virtual void bidClicked() = 0;
     // Waits up to ms for the confirmation page to have loaded.
     virtual bool awaitConfirmationPage(int ms) = 0;
+    // A page started loading after the bid button was clicked and has not finished yet.
+    virtual bool pageLoading() = 0;
     // The window was closed: no more input.
     virtual bool abandoned() = 0;
     // A steady clock in milliseconds: checks made during a pause count towards it.

@@ -32,6 +32,15 @@ QString failureReason(const BidResult &r)
         return QStringLiteral("Na pozici %1 není textové pole, leží tam %2.").arg(positionName(r.position), r.detail);
     case BidFailure::NotClickable:
         return QStringLiteral("Na pozici %1 není tlačítko, leží tam %2.").arg(positionName(r.position), r.detail);
+    case BidFailure::NotFound:
+        return QStringLiteral("Na stránce není prvek naučený jako pozice %1, na jeho místě leží %2.")
+            .arg(positionName(r.position), r.detail);
+    case BidFailure::Ambiguous:
+        return QStringLiteral("Pozici %1 odpovídá na stránce více prvků stejně dobře (%2), Kavelin mezi nimi "
+                              "nevybírá.").arg(positionName(r.position), r.detail);
+    case BidFailure::StillDisabled:
+        return QStringLiteral("Tlačítko na pozici %1 zůstalo zakázané i po zadání částky.")
+            .arg(positionName(r.position));
     case BidFailure::PageSilent:
         return QStringLiteral("Stránka aukce neodpověděla na kontrolu pozic.");
     case BidFailure::KeysNotSeen:
@@ -40,6 +49,8 @@ QString failureReason(const BidResult &r)
         return QStringLiteral("V poli pro výši příhozu je „%1“, ne zadaná částka.").arg(r.detail);
     case BidFailure::ConfirmationNotLoaded:
         return QStringLiteral("Stránka potvrzení příhozu se nenačetla.");
+    case BidFailure::ConfirmationNotShown:
+        return QStringLiteral("Tlačítko pro potvrzení příhozu se do 5 sekund neobjevilo.");
     case BidFailure::InputFailed:
         return QStringLiteral("Systém nepřijal vstup myši nebo klávesnice.");
     case BidFailure::Abandoned:

@@ -11,10 +11,14 @@ enum class BidFailure {
     NoKeyboard,            // the keys would not go to the program's window
     NotATextField,         // position 1; detail: what lies there
     NotClickable,          // position 2 or 3; detail: what lies there
+    NotFound,              // position; detail: what stands where it was taught
+    Ambiguous,             // position; detail: how many elements match it
+    StillDisabled,         // position 2 stayed disabled after the amount was typed
     PageSilent,            // the page did not answer a check
     KeysNotSeen,           // the browser never reported the pasted keys
     AmountNotInField,      // detail: what the field holds
     ConfirmationNotLoaded,
+    ConfirmationNotShown,  // the confirm button, looked up by what it is, never appeared
     InputFailed,           // the window system refused the input
     Abandoned,             // the window was closed during the bid
 };

@@ -26,23 +26,36 @@ BidResult failed(BidFailure failure, int position = 0, const QString &detail = Q
     return {failure, position, detail};
 }
 
-// Position's pixel and what lies there, checked by rule; the page scrolled to where it was taught.
+// Position found on the page and checked by rule; on success its pixel and what is there.
 BidResult checkTarget(BidEnvironment &env, int position, bool (*rule)(const PageTarget &), BidFailure wrong,
-                      QPoint *pixel)
+                      Aim *found)
 {
-    const std::optional<QPoint> at = env.screenPixel(position);
-    if (!at)
+    if (!env.screenPixel(position))
         return failed(BidFailure::NotTaught, position);
-    const std::optional<PageTarget> target = env.targetAt(position);
-    if (!target) {
+    const std::optional<Aim> aim = env.aim(position);
+    if (!aim) {
         env.note(QStringLiteral("check"), {{"position", position}, {"answer", false}});
         return failed(BidFailure::PageSilent, position);
     }
-    const bool fits = rule(*target);
-    env.note(QStringLiteral("check"), {{"position", position}, {"found", describeTarget(*target)}, {"ok", fits}});
+    switch (aim->status) {
+    case Aim::Status::Missing:
+        env.note(QStringLiteral("check"), {{"position", position}, {"missing", aim->detail}});
+        return failed(BidFailure::NotFound, position, aim->detail);
+    case Aim::Status::Ambiguous:
+        env.note(QStringLiteral("check"), {{"position", position}, {"tied", aim->tied}});
+        return failed(BidFailure::Ambiguous, position, QString::number(aim->tied));
+    case Aim::Status::Covered:
+        env.note(QStringLiteral("check"), {{"position", position}, {"covered by", aim->detail}});
+        return failed(wrong, position, aim->detail);
+    case Aim::Status::Found:
+        break;
+    }
+    const bool fits = rule(aim->target);
+    env.note(QStringLiteral("check"), {{"position", position}, {"found", describeTarget(aim->target)}, {"ok", fits},
+                                       {"x", aim->pixel.x()}, {"y", aim->pixel.y()}});
     if (!fits)
-        return failed(wrong, position, describeTarget(*target));
-    *pixel = *at;
+        return failed(wrong, position, describeTarget(aim->target));
+    *found = *aim;
     return {};
 }
 
@@ -64,19 +77,19 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
         return failed(BidFailure::BadAmount, 0, amountText);
 
     env.bringWindowForward();
-    QPoint p1, p2;
-    // Position 2 first, so that the page stands where position 1 was taught for the paste.
-    if (BidResult r = checkTarget(env, 2, isClickable, BidFailure::NotClickable, &p2); !r.ok())
+    if (live && !env.screenPixel(3))
+        return failed(BidFailure::NotTaught, 3);
+    Aim a1, a2;
+    // Position 2 first, so that the page stands where position 1 is for the paste. A bid button
+    // that the page enables only once an amount is typed is taken as it is.
+    if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
         return r;
-    if (BidResult r = checkTarget(env, 1, isTextField, BidFailure::NotATextField, &p1); !r.ok())
+    if (BidResult r = checkTarget(env, 1, isTextField, BidFailure::NotATextField, &a1); !r.ok())
         return r;
-    QList<QPoint> guarded{p1, p2};
+    QList<QPoint> guarded{a1.pixel, a2.pixel};
     QList<int> positions{1, 2};
     if (live) {
-        const std::optional<QPoint> p3 = env.screenPixel(3);
-        if (!p3)
-            return failed(BidFailure::NotTaught, 3);
-        guarded.append(*p3);
+        guarded.append(*env.screenPixel(3));
         positions.append(3);
     }
     if (BidResult r = checkUncovered(env, guarded, positions); !r.ok())
@@ -85,17 +98,19 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
         return failed(BidFailure::Abandoned);
 
     env.setClipboard(*amount);
-    moveTo(input, p1);
-    // On X11 a window manager may hold a click back while it decides on the focus: keys then
-    // overtake it, and a second click sent meanwhile can be lost. Each click of the double click
-    // is therefore sent once the one before has reached the program.
-    for (int i = 0; i < 2; ++i) {
-        click(input, env, 1, p1);
-        env.awaitClick();
-    }
+    moveTo(input, a1.pixel);
+    // One click focuses the field; on X11 a window manager may hold a click back while it
+    // decides on the focus, and keys would overtake it: they go once the click has arrived.
+    click(input, env, 1, a1.pixel);
+    env.awaitClick();
     if (!env.hasKeyboard())
         return failed(BidFailure::NoKeyboard);
 
+    // Whatever the field held (the least bid, a placeholder amount) is selected and replaced.
+    input.key(InputSink::Key::Control, true);
+    input.key(InputSink::Key::A, true);
+    input.key(InputSink::Key::A, false);
+    input.key(InputSink::Key::Control, false);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::V, true);
     input.key(InputSink::Key::V, false);
@@ -116,33 +131,49 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
 
     // The pauses before the bid button are the browser's time; the checks run within them.
     const qint64 echoed = env.clockMs();
-    const auto pauseUntil = [&env, echoed](int ms) { env.pause(int(qMax<qint64>(0, echoed + ms - env.clockMs()))); };
+    const auto pauseUntil = [&env](qint64 at) { env.pause(int(qMax<qint64>(0, at - env.clockMs()))); };
     // The browser reports the keys before its page has taken the clipboard's text: the field is
-    // read until it holds the amount, for at most the first pause.
+    // read until it shows the amount, for at most the first pause. The page may group the
+    // digits as they are typed: the amount is compared by value.
     std::optional<QString> value;
     while (true) {
         value = env.valueAt(1);
         if (!value)
             return failed(BidFailure::PageSilent, 1);
-        if (value->trimmed() == *amount)
+        if (fieldShowsAmount(*value, *amount))
             break;
         env.note(QStringLiteral("field"), {{"value", *value}});
         if (env.clockMs() - echoed >= pasteLandsMs || env.abandoned())
             return failed(BidFailure::AmountNotInField, 1, *value);
         env.pause(20);
     }
+    const qint64 amountShown = env.clockMs();
     env.note(QStringLiteral("field"), {{"value", *value}});
 
-    pauseUntil(500);
-    env.alignPage(2);
-    p2 = env.screenPixel(2).value_or(p2);
-    moveTo(input, p2);
-    pauseUntil(1000);
+    pauseUntil(echoed + 500);
+    if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
+        return r;
+    moveTo(input, a2.pixel);
+    pauseUntil(echoed + 1000);
+    // A button that the page enables once the amount is in is given a second to be enabled.
+    while (!isClickable(a2.target)) {
+        const bool lastLook = env.clockMs() - amountShown >= enableWaitMs;
+        const QPoint before = a2.pixel;
+        if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
+            return r;
+        if (a2.pixel != before)
+            moveTo(input, a2.pixel);
+        if (isClickable(a2.target))
+            break;
+        if (lastLook || env.abandoned())
+            return failed(env.abandoned() ? BidFailure::Abandoned : BidFailure::StillDisabled, 2);
+        env.pause(20);
+    }
     if (env.abandoned())
         return failed(BidFailure::Abandoned);
-    if (BidResult r = checkUncovered(env, {p2}, {2}); !r.ok())
+    if (BidResult r = checkUncovered(env, {a2.pixel}, {2}); !r.ok())
         return r;
-    click(input, env, 2, p2);
+    click(input, env, 2, a2.pixel);
     env.bidClicked();
     return {};
 }
@@ -151,16 +182,37 @@ BidResult executeBid(InputSink &input, BidEnvironment &env)
 {
     if (env.abandoned())
         return failed(BidFailure::Abandoned);
-    const bool loaded = env.awaitConfirmationPage(confirmationLoadMs);
-    env.note(QStringLiteral("confirmation page"), {{"loaded", loaded}});
-    if (!loaded)
-        return failed(BidFailure::ConfirmationNotLoaded, 3);
-    QPoint p3;
-    if (BidResult r = checkTarget(env, 3, isClickable, BidFailure::NotClickable, &p3); !r.ok())
+    Aim a3;
+    if (env.described(3)) {
+        // The confirm button may come on a new page or in the same one (a dialog of the page's
+        // script): it is looked for, by what it is, until it is there, shown and enabled.
+        const qint64 start = env.clockMs();
+        while (true) {
+            if (!env.pageLoading()) {
+                const std::optional<Aim> aim = env.aim(3);
+                if (aim && aim->status == Aim::Status::Found && isClickable(aim->target)) {
+                    a3 = *aim;
+                    break;
+                }
+            }
+            if (env.clockMs() - start >= confirmationLoadMs || env.abandoned()) {
+                env.note(QStringLiteral("confirmation"), {{"shown", false}});
+                return failed(env.abandoned() ? BidFailure::Abandoned : BidFailure::ConfirmationNotShown, 3);
+            }
+            env.pause(confirmationPollMs);
+        }
+        env.note(QStringLiteral("confirmation"), {{"shown", true}, {"found", describeTarget(a3.target)}});
+    } else {
+        const bool loaded = env.awaitConfirmationPage(confirmationLoadMs);
+        env.note(QStringLiteral("confirmation page"), {{"loaded", loaded}});
+        if (!loaded)
+            return failed(BidFailure::ConfirmationNotLoaded, 3);
+        if (BidResult r = checkTarget(env, 3, isClickable, BidFailure::NotClickable, &a3); !r.ok())
+            return r;
+    }
+    if (BidResult r = checkUncovered(env, {a3.pixel}, {3}); !r.ok())
         return r;
-    if (BidResult r = checkUncovered(env, {p3}, {3}); !r.ok())
-        return r;
-    moveTo(input, p3);
-    click(input, env, 3, p3);
+    moveTo(input, a3.pixel);
+    click(input, env, 3, a3.pixel);
     return {};
 }

@@ -11,21 +11,29 @@ class InputSink;
 constexpr int keyEchoPassLimit = 10000;
 
 // The bid on the item page. Before any input: the amount must be a positive amount, positions
-// 1 and 2 (and 3 when live) taught, position 1 a text field and position 2 clickable on the page
-// as it stands, and the program's window the one that shows at each of them. Then the amount is
-// pasted into the field at position 1 (double click, Ctrl+V), the browser's key echo awaited,
-// the field read back, and only when it holds the amount is the bid button at position 2
-// clicked. Any failed check ends the bid with its reason and nothing more is sent. InputError
-// from the input goes to the caller.
+// 1 and 2 (and 3 when live) taught, the taught elements found on the page as it stands (by what
+// they are, or for positions taught without a description at their point), position 1 a text
+// field and position 2 a button, and the program's window the one that shows at each of them.
+// Then the field at position 1 is clicked, its content selected (Ctrl+A) and replaced by the
+// amount (Ctrl+V), the browser's key echo awaited, the field read back, and only when it shows
+// the amount and the bid button at position 2 is enabled is that button clicked. Any failed
+// check ends the bid with its reason and nothing more is sent. InputError goes to the caller.
 BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountText, bool live,
                    bool &keyEchoPending, int passLimit = keyEchoPassLimit);
 
-// The confirmation: once the confirmation page has loaded (up to 5 s), position 3 must be
-// clickable and not covered; then one click there.
+// The confirmation: the confirm button looked up by what it is until it is shown and enabled,
+// on a new page or in the same one (up to 5 s); for a position taught without a description,
+// once the confirmation page has loaded (up to 5 s), what lies at position 3 must be clickable.
+// Not covered, then one click there.
 BidResult executeBid(InputSink &input, BidEnvironment &env);
 
 // How long the page may take to show the pasted amount in its field, after the key echo.
 constexpr int pasteLandsMs = 400;
 
-// How long the confirmation page may take after the pause that follows the bid.
+// How long the confirmation may take after the pause that follows the bid, and how often the
+// page is asked for it meanwhile.
 constexpr int confirmationLoadMs = 5000;
+constexpr int confirmationPollMs = 20;
+
+// How long a bid button may stay disabled once the amount is in its field.
+constexpr int enableWaitMs = 1000;

@@ -19,7 +19,7 @@ public:
 class InputSink
 {
 public:
-    enum class Key { Control, V };
+    enum class Key { Control, A, V };
 
     virtual ~InputSink() = default;
 

@@ -1,65 +1,31 @@
 #include "sniper/pagetarget.h"
 
+#include "sniper/pagescript.h"
+
 #include <QVariantMap>
 
 namespace {
 
-// Walks from the point into frames of the same origin; "el" is what lies there at the end.
-const char findElement[] = R"JS(
-  var doc = document, el = doc.elementFromPoint(x, y);
-  while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
-    var inner = null;
-    try { inner = el.contentDocument; } catch (e) {}
-    if (!inner) break;
-    var box = el.getBoundingClientRect();
-    x -= box.left + el.clientLeft;
-    y -= box.top + el.clientTop;
-    doc = inner;
-    el = inner.elementFromPoint(x, y);
-  }
-)JS";
-
-const char describeChain[] = R"JS(
-  var out = [];
-  for (var e = el, i = 0; e && e.nodeType === 1 && i < 8; e = e.parentElement, i++) {
-    var s = e.ownerDocument.defaultView.getComputedStyle(e), r = e.getBoundingClientRect();
-    var field = e.tagName === 'INPUT' || e.tagName === 'TEXTAREA';
-    var t = field ? (e.value || e.placeholder || '') : (e.innerText || e.textContent || '');
-    out.push({tag: e.tagName.toLowerCase(), id: e.id || '', name: e.getAttribute('name') || '',
-              type: (e.getAttribute('type') || '').toLowerCase(), role: (e.getAttribute('role') || '').toLowerCase(),
-              cursor: s.cursor, text: String(t).replace(/\s+/g, ' ').trim().slice(0, 40),
-              href: e.hasAttribute('href'), disabled: e.matches(':disabled'), readOnly: !!e.readOnly,
-              editable: !!e.isContentEditable,
-              visible: s.visibility === 'visible' && s.display !== 'none' && r.width > 0 && r.height > 0});
-  }
-  return out;
-)JS";
-
 const char readValue[] = R"JS(
+  var el = kDeepAt(x, y);
   if (!el) return null;
   if (typeof el.value === 'string') return el.value;
   return el.isContentEditable ? el.innerText : null;
 )JS";
-
-QString wrap(const char *body, double x, double y)
-{
-    return QStringLiteral("(function (x, y) {%1})(%2, %3)")
-        .arg(QString::fromLatin1(body), QString::number(x, 'f', 1), QString::number(y, 'f', 1));
-}
 
 const QStringList textTypes = {QString(), QStringLiteral("text"), QStringLiteral("search"), QStringLiteral("tel"),
                                QStringLiteral("number"), QStringLiteral("url"), QStringLiteral("email"),
                                QStringLiteral("password")};
 const QStringList clickableInputTypes = {QStringLiteral("submit"), QStringLiteral("button"), QStringLiteral("image")};
 
-bool clickableItself(const PageElement &e)
+} // namespace
+
+bool actsOnClick(const PageElement &e)
 {
     return e.tag == QLatin1String("button") || (e.tag == QLatin1String("input") && clickableInputTypes.contains(e.type))
         || (e.tag == QLatin1String("a") && e.hasHref) || e.role == QLatin1String("button")
         || e.cursor == QLatin1String("pointer");
 }
-
-} // namespace
 
 bool isTextField(const PageTarget &target)
 {
@@ -72,17 +38,29 @@ bool isTextField(const PageTarget &target)
         || e.editable;
 }
 
-bool isClickable(const PageTarget &target)
+namespace {
+bool clickable(const PageTarget &target, bool whileDisabled)
 {
     if (target.isEmpty() || !target.first().visible)
         return false;
     for (const PageElement &e : target) {
-        if (e.disabled)
+        if (e.disabled && !whileDisabled)
             return false;
-        if (clickableItself(e))
+        if (actsOnClick(e))
             return true;
     }
     return false;
+}
+} // namespace
+
+bool isClickable(const PageTarget &target)
+{
+    return clickable(target, false);
+}
+
+bool isClickableOnceEnabled(const PageTarget &target)
+{
+    return clickable(target, true);
 }
 
 QString describeElement(const PageElement &e)
@@ -112,16 +90,16 @@ QString describeTarget(const PageTarget &target)
 
 QString elementAtScript(double x, double y, std::optional<QPoint> scroll)
 {
-    QByteArray body = QByteArray(findElement) + describeChain;
+    QString body = QStringLiteral("return kChain(kDeepAt(x, y));");
     if (scroll)
         body.prepend(QStringLiteral("window.scrollTo({left: %1, top: %2, behavior: 'instant'});")
-                         .arg(scroll->x()).arg(scroll->y()).toLatin1());
-    return wrap(body.constData(), x, y);
+                         .arg(scroll->x()).arg(scroll->y()));
+    return pageScript(body, x, y);
 }
 
 QString valueAtScript(double x, double y)
 {
-    return wrap((QByteArray(findElement) + readValue).constData(), x, y);
+    return pageScript(QString::fromLatin1(readValue), x, y);
 }
 
 QString scrollToScript(double x, double y)
@@ -155,6 +133,8 @@ PageTarget pageTargetFrom(const QVariant &answer)
         e.role = m.value(QStringLiteral("role")).toString();
         e.cursor = m.value(QStringLiteral("cursor")).toString();
         e.text = m.value(QStringLiteral("text")).toString().left(40);
+        e.label = m.value(QStringLiteral("label")).toString().left(40);
+        e.path = m.value(QStringLiteral("path")).toString();
         e.hasHref = m.value(QStringLiteral("href")).toBool();
         e.disabled = m.value(QStringLiteral("disabled")).toBool();
         e.readOnly = m.value(QStringLiteral("readOnly")).toBool();

@@ -17,6 +17,8 @@ struct PageElement
     QString role;
     QString cursor;   // the computed cursor
     QString text;     // up to 40 characters of its text
+    QString label;    // aria-label, placeholder, its label's text or its own text, up to 40 characters
+    QString path;     // tags from the nearest ancestor with an id: "#bid-form>div>button"
     bool hasHref = false;
     bool disabled = false;
     bool readOnly = false;
@@ -36,6 +38,10 @@ bool isTextField(const PageTarget &target);
 // element with role "button" or a pointer cursor; the element itself or one of its ancestors
 // (a click on the text inside a button is a click on the button), and not disabled.
 bool isClickable(const PageTarget &target);
+// The same, but disabled for now: a bid button that a script enables once an amount is typed.
+bool isClickableOnceEnabled(const PageTarget &target);
+// The element itself is something a click acts on, whatever its state.
+bool actsOnClick(const PageElement &element);
 
 // How the user is told what lies at a point, in Czech: "prvek <input id="amount"> s textem „…“",
 // or "nic" for no element.
@@ -43,8 +49,8 @@ QString describeTarget(const PageTarget &target);
 QString describeElement(const PageElement &element);
 
 // The script that finds what lies at a point of the page's view, in CSS pixels, going into
-// frames of the same origin; it evaluates to the list of PageTarget as JSON-like data. With a
-// scroll offset, the page is first scrolled there (one trip to the page for both).
+// open shadow roots and frames of the same origin; it evaluates to the list of PageTarget as
+// JSON-like data. With a scroll offset, the page is first scrolled there (one trip for both).
 QString elementAtScript(double x, double y, std::optional<QPoint> scroll = std::nullopt);
 // The value of the text field at a point (the same search); null when there is none.
 QString valueAtScript(double x, double y);

@@ -85,6 +85,9 @@ TaughtPoint readTaughtPoint(const QString &path, int position)
     out.element.name = ini::readString(path, section, key("prihoz-prvek-jmeno", position));
     out.element.type = ini::readString(path, section, key("prihoz-prvek-typ", position));
     out.element.text = ini::readString(path, section, key("prihoz-prvek-text", position));
+    out.element.role = ini::readString(path, section, key("prihoz-prvek-role", position));
+    out.element.label = ini::readString(path, section, key("prihoz-prvek-popis", position));
+    out.element.path = ini::readString(path, section, key("prihoz-prvek-cesta", position));
     return out;
 }
 
@@ -102,6 +105,9 @@ bool writeTaughtPoint(const QString &path, int position, ScreenPoint screen, con
                               {key("prihoz-prvek-id", position), oneLine(element.id)},
                               {key("prihoz-prvek-jmeno", position), oneLine(element.name)},
                               {key("prihoz-prvek-typ", position), oneLine(element.type)},
-                              {key("prihoz-prvek-text", position), oneLine(element.text.left(40))}},
+                              {key("prihoz-prvek-text", position), oneLine(element.text.left(40))},
+                              {key("prihoz-prvek-role", position), oneLine(element.role)},
+                              {key("prihoz-prvek-popis", position), oneLine(element.label.left(40))},
+                              {key("prihoz-prvek-cesta", position), oneLine(element.path)}},
                              error);
 }

@@ -49,7 +49,9 @@ struct TaughtPoint
     bool taught = false;               // both screen keys are in the file
     ScreenPoint screen;
     std::optional<PagePlace> place;    // missing in files written before places were kept
-    PageElement element;               // what the point lay on when taught (tag empty: unknown)
+    // The element taught there, described well enough to be found again on another item page
+    // (its path empty in files written before elements were described: checked at its point).
+    PageElement element;
 };
 
 // Position 1, 2 or 3 with all that was stored when it was taught.

@@ -9,6 +9,7 @@
 #include "sniper/bidrecord.h"
 #include "sniper/bidsequence.h"
 #include "sniper/countdown.h"
+#include "sniper/positioncheck.h"
 #include "sniper/positions.h"
 #include "common/timeformat.h"
 #include "ui/messages.h"
@@ -113,25 +114,24 @@ bool TMain_Form::armingAllowed()
     const qreal ratio = view->devicePixelRatioF();
     const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)) * ratio, view->size() * ratio);
     for (int position : {1, 2}) {
+        // A position described by what it is is found wherever it stands on the page.
         const std::optional<QPoint> pixel = env.screenPixel(position);
-        if (!pixel || !viewOnScreen.contains(*pixel)) {
+        if (!env.described(position) && (!pixel || !viewOnScreen.contains(*pixel))) {
             showMessage(QStringLiteral("Pozice %1 neleží v prohlížeči. Naučte ji znovu na stránce zboží.")
                                 .arg(positionName(position)) + notArmed, this);
             return false;
         }
     }
-    // What lies at the points now; the page is scrolled back to where they were taught.
+    // The positions on the page as it stands, every problem in one question.
+    QStringList problems;
     for (int position : {2, 1}) {
-        const std::optional<PageTarget> target = env.targetAt(position);
-        const bool fits = target && (position == 1 ? isTextField(*target) : isClickable(*target));
-        if (fits)
-            continue;
-        const QString what = target ? describeTarget(*target) : QStringLiteral("nic (stránka neodpověděla)");
-        const QString expected = position == 1 ? QStringLiteral("textové pole") : QStringLiteral("tlačítko");
-        if (!askYesNo(QStringLiteral("Na pozici %1 není %2, leží tam %3.\n\nPřesto zapnout odpočet?")
-                          .arg(positionName(position), expected, what), this))
-            return false;
+        const PositionCheck check = checkPosition(env, position);
+        if (!check.ok)
+            problems.append(check.text);
     }
+    if (!problems.isEmpty()
+        && !askYesNo(problems.join(QLatin1Char('\n')) + QStringLiteral("\n\nPřesto zapnout odpočet?"), this))
+        return false;
     return true;
 }
 

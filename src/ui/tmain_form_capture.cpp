@@ -6,6 +6,7 @@
 #include "browser/browserview.h"
 #include "browser/pageprobe.h"
 #include "browser/tchromium.h"
+#include "sniper/elementmatch.h"
 #include "sniper/positions.h"
 #include "ui/messages.h"
 
@@ -55,7 +56,7 @@ void TMain_Form::Chromium1ContextMenuCommand(TChromium *, const ContextMenuParam
     const std::optional<QVariant> answer = probe.run(elementAtScript(css.x(), css.y()));
     const PageTarget target = answer ? pageTargetFrom(*answer) : PageTarget();
     QString error;
-    if (!writeTaughtPoint(SettingsPath(), position, point, place, target.value(0), &error)) {
+    if (!writeTaughtPoint(SettingsPath(), position, point, place, taughtElement(target, position), &error)) {
         showMessage(QStringLiteral("Pozice nebyla uložena: %1").arg(error), this);
         return;
     }

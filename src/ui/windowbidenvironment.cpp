@@ -5,6 +5,7 @@
 #include "browser/pageprobe.h"
 #include "browser/tchromium.h"
 #include "desktop/xwindowstack.h"
+#include "sniper/pagelookup.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -51,11 +52,14 @@ WindowBidEnvironment::WindowBidEnvironment(QWidget *window, TChromium *browser, 
         if (m_watchingLoads) {
             m_loadStarted = true;
             m_loadFinished = false;
+            m_loadFailed = false;
         }
     });
     connect(browser->page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (m_watchingLoads && m_loadStarted)
+        if (m_watchingLoads && m_loadStarted) {
             m_loadFinished = ok;
+            m_loadFailed = !ok;
+        }
     });
 }
 
@@ -125,16 +129,6 @@ const TaughtPoint &WindowBidEnvironment::taught(int position)
     return m_points[i];
 }
 
-void WindowBidEnvironment::alignPage(int position)
-{
-    const TaughtPoint &point = taught(position);
-    if (!m_browser || !point.taught || !point.place)
-        return;
-    // Asked of the page itself: the engine's own note of the offset follows the page's frames,
-    // late or not at all while nothing is drawn.
-    PageProbe(m_browser->page()).run(scrollToScript(point.place->scroll.x(), point.place->scroll.y()));
-}
-
 std::optional<QPoint> WindowBidEnvironment::screenPixel(int position)
 {
     const TaughtPoint &point = taught(position);
@@ -163,25 +157,102 @@ QPointF WindowBidEnvironment::cssPoint(int position)
     return inView / m_browser->page()->zoomFactor();
 }
 
-std::optional<PageTarget> WindowBidEnvironment::targetAt(int position)
+QPoint WindowBidEnvironment::screenOf(QPointF css)
+{
+    BrowserView *view = m_browser->view();
+    const QPointF inView = css * m_browser->page()->zoomFactor();
+    const QPointF global = view->mapToGlobal(inView);
+    const qreal ratio = view->devicePixelRatioF();
+    return QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+}
+
+bool WindowBidEnvironment::described(int position)
+{
+    return hasDescription(taught(position).element);
+}
+
+std::optional<Aim> WindowBidEnvironment::aim(int position)
 {
     if (!m_browser)
         return std::nullopt;
+    return described(position) ? lookUp(position) : aimAtPoint(position);
+}
+
+std::optional<Aim> WindowBidEnvironment::aimAtPoint(int position)
+{
+    // Taught before elements were described: the page is scrolled back to where the point was
+    // taught, and what lies there is what the bid acts on.
     const QPointF at = cssPoint(position);
     const TaughtPoint &point = taught(position);
     const std::optional<QPoint> scroll = point.place ? std::optional<QPoint>(point.place->scroll) : std::nullopt;
     const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(elementAtScript(at.x(), at.y(), scroll));
+    const std::optional<QPoint> pixel = screenPixel(position);
+    if (!answer || !pixel)
+        return std::nullopt;
+    Aim aim;
+    aim.target = pageTargetFrom(*answer);
+    aim.pixel = *pixel;
+    return aim;
+}
+
+std::optional<Aim> WindowBidEnvironment::lookUp(int position)
+{
+    // The field of position 1 is looked up beside a button: of two equal buttons, the one in
+    // the field's form is the one.
+    QList<PageElement> wanted;
+    const bool withField = position != 1 && described(1);
+    if (withField)
+        wanted.append(taught(1).element);
+    const int own = int(wanted.size());
+    wanted.append(taught(position).element);
+    const PageProbe probe(m_browser->page());
+    const std::optional<QVariant> answer = probe.run(lookupScript(wanted, cssPoint(position), position == 3));
     if (!answer)
         return std::nullopt;
-    return pageTargetFrom(*answer);
+    const LookupAnswer found = lookupAnswerFrom(*answer);
+    if (found.candidates.size() != wanted.size())
+        return std::nullopt;
+    int form = -1;
+    if (withField) {
+        const ElementMatch field = matchElement(wanted.first(), found.candidates.first());
+        if (field.kind == ElementMatch::Kind::Found)
+            form = found.candidates.first().at(field.index).form;
+    }
+    const ElementMatch match = matchElement(wanted.at(own), found.candidates.at(own), form);
+    Aim aim;
+    if (match.kind != ElementMatch::Kind::Found) {
+        aim.status = match.kind == ElementMatch::Kind::Missing ? Aim::Status::Missing : Aim::Status::Ambiguous;
+        aim.detail = describeTarget(found.atPoint);
+        aim.tied = match.tied;
+        return aim;
+    }
+    const std::optional<QVariant> placed = probe.run(placeScript(own, match.index, position, position == 2));
+    if (!placed)
+        return std::nullopt;
+    const std::optional<Placement> placement = placementFrom(*placed);
+    if (!placement)
+        return std::nullopt;
+    aim.target = placement->target;
+    aim.pixel = screenOf(placement->rect.center());
+    if (!placement->covering.isEmpty()) {
+        aim.status = Aim::Status::Covered;
+        aim.detail = describeTarget(placement->covering);
+    }
+    return aim;
 }
 
 std::optional<QString> WindowBidEnvironment::valueAt(int position)
 {
     if (!m_browser)
         return std::nullopt;
-    const QPointF at = cssPoint(position);
-    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(valueAtScript(at.x(), at.y()));
+    QString script;
+    if (described(position)) {
+        script = foundValueScript(position);
+    } else {
+        const QPointF at = cssPoint(position);
+        script = valueAtScript(at.x(), at.y());
+    }
+    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(script);
     if (!answer)
         return std::nullopt;
     return answer->toString();
@@ -206,11 +277,17 @@ void WindowBidEnvironment::bidClicked()
     m_watchingLoads = true;
     m_loadStarted = false;
     m_loadFinished = false;
+    m_loadFailed = false;
 }
 
 bool WindowBidEnvironment::awaitConfirmationPage(int ms)
 {
     return waitUntil(ms, [this] { return m_loadFinished; });
+}
+
+bool WindowBidEnvironment::pageLoading()
+{
+    return m_watchingLoads && m_loadStarted && !m_loadFinished && !m_loadFailed;
 }
 
 bool WindowBidEnvironment::abandoned()

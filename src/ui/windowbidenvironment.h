@@ -28,14 +28,15 @@ public:
     void pause(int ms) override;
     void awaitClick() override;
     void bringWindowForward() override;
-    void alignPage(int position) override;
     std::optional<QPoint> screenPixel(int position) override;
-    std::optional<PageTarget> targetAt(int position) override;
+    bool described(int position) override;
+    std::optional<Aim> aim(int position) override;
     std::optional<QString> valueAt(int position) override;
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;
     void bidClicked() override;
     bool awaitConfirmationPage(int ms) override;
+    bool pageLoading() override;
     bool abandoned() override;
     qint64 clockMs() override;
     void note(const QString &event, const QJsonObject &fields) override;
@@ -49,6 +50,10 @@ private:
     const TaughtPoint &taught(int position);
     // The taught view point in the page's CSS pixels, or the screen pixel mapped into the view.
     QPointF cssPoint(int position);
+    // A point of the page's view, in CSS pixels, on the screen.
+    QPoint screenOf(QPointF css);
+    std::optional<Aim> aimAtPoint(int position);
+    std::optional<Aim> lookUp(int position);
 
     QPointer<QWidget> m_window;
     QPointer<TChromium> m_browser;
@@ -62,4 +67,5 @@ private:
     bool m_watchingLoads = false;
     bool m_loadStarted = false;
     bool m_loadFinished = false;
+    bool m_loadFailed = false;
 };

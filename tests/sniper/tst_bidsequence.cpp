@@ -49,10 +49,10 @@ private slots:
             "events", "forward",
             "check 2", "check 1", "covered? 100,200 300,400 500,600",
             "clipboard 1250,50",
-            "size", "move 100,200", "left down", "left up", "await click", "left down", "left up", "await click",
-            "keyboard?", "Control down", "V down", "V up", "Control up",
+            "size", "move 100,200", "left down", "left up", "await click",
+            "keyboard?", "Control down", "A down", "A up", "Control up", "Control down", "V down", "V up", "Control up",
             "sleep 2", "events", "value 1",
-            "pause 500", "align 2", "size", "move 300,400", "pause 500", "covered? 300,400",
+            "pause 500", "check 2", "size", "move 300,400", "pause 500", "covered? 300,400",
             "left down", "left up", "bid clicked"};
         QCOMPARE(m_log, expected);
         QVERIFY(!m_pending);
@@ -96,21 +96,28 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("lastInput");   // empty: no input at all
+        QTest::addColumn<int>("lookupAt");        // position whose lookup fails as status says
+        QTest::addColumn<int>("status");
 
         const QString none;
         const int ok = 0;
-        QTest::newRow("letters") << "abc" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none;
-        QTest::newRow("empty") << "" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none;
-        QTest::newRow("negative") << "-5" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none;
-        QTest::newRow("zero") << "0,00" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none;
-        QTest::newRow("point 1 never taught") << "150" << 1 << ok << -1 << true << true << none << int(BidFailure::NotTaught) << 1 << none;
-        QTest::newRow("point 3 never taught, live") << "150" << 3 << ok << -1 << true << true << none << int(BidFailure::NotTaught) << 3 << none;
-        QTest::newRow("point 1 over text") << "150" << ok << 1 << -1 << true << true << none << int(BidFailure::NotATextField) << 1 << none;
-        QTest::newRow("point 2 over text") << "150" << ok << 2 << -1 << true << true << none << int(BidFailure::NotClickable) << 2 << none;
-        QTest::newRow("page silent") << "150" << ok << ok << -1 << true << false << none << int(BidFailure::PageSilent) << 2 << none;
-        QTest::newRow("window covered at point 2") << "150" << ok << ok << 1 << true << true << none << int(BidFailure::WindowCovered) << 2 << none;
-        QTest::newRow("keyboard elsewhere") << "150" << ok << ok << -1 << false << true << none << int(BidFailure::NoKeyboard) << 0 << "left up";
-        QTest::newRow("field holds another amount") << "150" << ok << ok << -1 << true << true << "10150" << int(BidFailure::AmountNotInField) << 1 << "Control up";
+        QTest::newRow("letters") << "abc" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none << 0 << 0;
+        QTest::newRow("empty") << "" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none << 0 << 0;
+        QTest::newRow("negative") << "-5" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none << 0 << 0;
+        QTest::newRow("zero") << "0,00" << ok << ok << -1 << true << true << none << int(BidFailure::BadAmount) << 0 << none << 0 << 0;
+        QTest::newRow("point 1 never taught") << "150" << 1 << ok << -1 << true << true << none << int(BidFailure::NotTaught) << 1 << none << 0 << 0;
+        QTest::newRow("point 3 never taught, live") << "150" << 3 << ok << -1 << true << true << none << int(BidFailure::NotTaught) << 3 << none << 0 << 0;
+        QTest::newRow("point 1 over text") << "150" << ok << 1 << -1 << true << true << none << int(BidFailure::NotATextField) << 1 << none << 0 << 0;
+        QTest::newRow("point 2 over text") << "150" << ok << 2 << -1 << true << true << none << int(BidFailure::NotClickable) << 2 << none << 0 << 0;
+        QTest::newRow("page silent") << "150" << ok << ok << -1 << true << false << none << int(BidFailure::PageSilent) << 2 << none << 0 << 0;
+        QTest::newRow("window covered at point 2") << "150" << ok << ok << 1 << true << true << none << int(BidFailure::WindowCovered) << 2 << none << 0 << 0;
+        QTest::newRow("keyboard elsewhere") << "150" << ok << ok << -1 << false << true << none << int(BidFailure::NoKeyboard) << 0 << "left up" << 0 << 0;
+        QTest::newRow("field holds another amount") << "150" << ok << ok << -1 << true << true << "10150" << int(BidFailure::AmountNotInField) << 1 << "Control up" << 0 << 0;
+        const int found = int(Aim::Status::Found);
+        QTest::newRow("bid button not on the page") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::NotFound) << 2 << none << 2 << int(Aim::Status::Missing);
+        QTest::newRow("two fields match equally") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::Ambiguous) << 1 << none << 1 << int(Aim::Status::Ambiguous);
+        QTest::newRow("field under a banner") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::NotATextField) << 1 << none << 1 << int(Aim::Status::Covered);
+        QTest::newRow("old content kept in the field") << "150" << ok << ok << -1 << true << true << "1 2500150" << int(BidFailure::AmountNotInField) << 1 << "Control up" << 1 << found;
     }
     void aFailedCheckSendsNothingMore()
     {
@@ -124,6 +131,9 @@ private slots:
         QFETCH(int, failure);
         QFETCH(int, position);
         QFETCH(QString, lastInput);
+        QFETCH(int, lookupAt);
+        QFETCH(int, status);
+        m_env.statuses[lookupAt] = Aim::Status(status);
         m_env.pixels.remove(untaught);
         if (textAt)
             m_env.targets[textAt] = FakeBidEnvironment::text();
@@ -200,6 +210,70 @@ private slots:
                                              : QStringList());
         if (result.ok())
             QCOMPARE(m_log.first(), QStringLiteral("await page 5000"));
+    }
+
+    void aBidButtonEnabledByTheAmountIsAwaited_data()
+    {
+        QTest::addColumn<int>("enabledAtCheck");   // the check of position 2 that finds it enabled; 0 never
+        QTest::addColumn<int>("failure");
+        QTest::newRow("enabled by the paste") << 2 << int(BidFailure::None);
+        QTest::newRow("enabled at the last look, a second after the amount") << 3 << int(BidFailure::None);
+        QTest::newRow("never enabled") << 0 << int(BidFailure::StillDisabled);
+    }
+    void aBidButtonEnabledByTheAmountIsAwaited()
+    {
+        QFETCH(int, enabledAtCheck);
+        QFETCH(int, failure);
+        m_env.targets[2].first().disabled = true;
+        int checks = 0;
+        m_env.onAim = [&](int position) {
+            if (position == 2 && ++checks == enabledAtCheck)
+                m_env.targets[2].first().disabled = false;
+        };
+        const BidResult result = place();
+        QCOMPARE(int(result.failure), failure);
+        // Clicked only once enabled; the amount is in the field either way.
+        QCOMPARE(m_input.events.contains(QStringLiteral("move 300,400")) && m_input.events.last() == QStringLiteral("left up"),
+                 result.ok());
+        QVERIFY(m_log.contains(QStringLiteral("value 1")));
+        if (!result.ok())
+            QVERIFY(m_env.clockMs() >= 1000);
+    }
+
+    void aConfirmationIsLookedForWhereverItComes_data()
+    {
+        QTest::addColumn<bool>("loadingFirst");   // a new page loads before it shows
+        QTest::addColumn<int>("shownAtCheck");    // 0 never
+        QTest::addColumn<int>("failure");
+        QTest::newRow("in the same page, at once") << false << 1 << int(BidFailure::None);
+        QTest::newRow("in the same page, a moment later") << false << 4 << int(BidFailure::None);
+        QTest::newRow("on a new page") << true << 1 << int(BidFailure::None);
+        QTest::newRow("never") << false << 0 << int(BidFailure::ConfirmationNotShown);
+    }
+    void aConfirmationIsLookedForWhereverItComes()
+    {
+        QFETCH(bool, loadingFirst);
+        QFETCH(int, shownAtCheck);
+        QFETCH(int, failure);
+        m_env.describedPositions = {1, 2, 3};
+        m_env.statuses[3] = Aim::Status::Missing;
+        // A page that loads is not asked until it has loaded, 300 ms on.
+        m_env.loading = loadingFirst;
+        m_env.onPause = [this] { m_env.loading = m_env.loading && m_env.clockMs() < 300; };
+        int checks = 0;
+        m_env.onAim = [&](int) {
+            if (++checks == shownAtCheck)
+                m_env.statuses[3] = Aim::Status::Found;
+        };
+        const BidResult result = executeBid(m_input, m_env);
+        QCOMPARE(int(result.failure), failure);
+        QCOMPARE(m_input.events, result.ok() ? QStringList({"size", "move 500,600", "left down", "left up"})
+                                             : QStringList());
+        QVERIFY(!m_log.contains(QStringLiteral("await page 5000")));
+        if (loadingFirst)
+            QVERIFY(m_env.clockMs() >= 300);
+        if (!result.ok())
+            QVERIFY(m_env.clockMs() >= 5000);
     }
 
     void inputFailureStopsTheSequence()

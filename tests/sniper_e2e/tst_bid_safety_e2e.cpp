@@ -10,7 +10,8 @@
 
 using namespace xsession;
 
-// What the program refuses to send: to a covered window, to a moved field, unarmed, closed.
+// What the program refuses to send: to a covered window, unarmed, closed; and a field that
+// moved after arming, found where it is now.
 class TestBidSafetyEndToEnd : public BidEndToEnd
 {
     Q_OBJECT
@@ -44,15 +45,15 @@ private slots:
         QVERIFY2(reason.contains(QStringLiteral("zakryté")), qPrintable(reason));
     }
 
-    void amountFieldMovedAwayClicksNothing()
+    void amountFieldMovedAfterArmingIsFoundWhereItIsNow()
     {
         armNowPlus15(QStringLiteral("444"), true, 9, false);
-        // The page shifts its layout after arming: a notice now lies at point 1.
+        // The page shifts its layout after arming: a notice now lies at point 1, the field below.
         m_site.shiftLayout();
-        QTRY_VERIFY_WITH_TIMEOUT(windows(QStringLiteral("Kavelin")).size() == 2, 20000);
-        closeMessageBox();
-        QVERIFY(m_site.bids().isEmpty());
-        QVERIFY(m_site.confirmations().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_site.confirmations().isEmpty(), 20000);
+        QCOMPARE(m_site.bids().size(), 1);
+        QCOMPARE(m_site.bids().first().amount, QStringLiteral("444"));
+        QCOMPARE(m_site.confirmations().first().amount, QStringLiteral("444"));
     }
 
     void armingIsRefused_data()

@@ -66,19 +66,18 @@ private slots:
         QCOMPARE(*m_env->screenPixel(1), m_form->Chromium1->view()->mapToGlobal(centre(FakeAuctionSite::amountField)));
         // Scrolled away, the page is brought back to where the points were taught.
         run(QStringLiteral("window.scrollTo(0, 900)"));
-        QVERIFY(isTextField(m_env->targetAt(1).value_or(PageTarget())));
+        QVERIFY(isTextField(targetAt(1).value_or(PageTarget())));
         QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
         run(QStringLiteral("window.scrollTo(0, 900)"));
-        m_env->alignPage(2);
+        QVERIFY(isClickable(targetAt(2).value_or(PageTarget())));
         QCOMPARE(run(QStringLiteral("window.scrollY")).toInt(), 0);
-        QVERIFY(isClickable(m_env->targetAt(2).value_or(PageTarget())));
         // The value in the field, as the page holds it.
         run(QStringLiteral("document.getElementById('amount').value = '1250,50'"));
         QCOMPARE(m_env->valueAt(1), std::optional<QString>(QStringLiteral("1250,50")));
         // A notice where the field stood.
         m_site.shiftLayout();
-        QTRY_VERIFY_WITH_TIMEOUT(!isTextField(m_env->targetAt(1).value_or(PageTarget())), pageTimeout);
-        QCOMPARE(m_env->targetAt(1)->first().text, QStringLiteral("Aukce byla prodloužena"));
+        QTRY_VERIFY_WITH_TIMEOUT(!isTextField(targetAt(1).value_or(PageTarget())), pageTimeout);
+        QCOMPARE(targetAt(1)->first().text, QStringLiteral("Aukce byla prodloužena"));
         m_site.clear();
     }
 
@@ -132,10 +131,16 @@ private slots:
         QVERIFY(!m_env->awaitConfirmationPage(200));
         m_form->Chromium1->NavigateTo(m_site.confirmationUrl(QStringLiteral("5")).toString());
         QVERIFY(m_env->awaitConfirmationPage(pageTimeout));
-        QVERIFY(isClickable(m_env->targetAt(3).value_or(PageTarget())));
+        QVERIFY(isClickable(targetAt(3).value_or(PageTarget())));
     }
 
 private:
+    // What the bid would act on at a position taught without a description: what lies at its point.
+    std::optional<PageTarget> targetAt(int position)
+    {
+        const std::optional<Aim> aim = m_env->aim(position);
+        return aim ? std::optional<PageTarget>(aim->target) : std::nullopt;
+    }
     void load(const QUrl &url)
     {
         QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url.toString()); }));

@@ -59,6 +59,8 @@ void FakeBidEnvironment::pause(int ms)
 {
     m_clock += ms;
     note(QStringLiteral("pause %1").arg(ms));
+    if (onPause)
+        onPause();
 }
 
 void FakeBidEnvironment::awaitClick()
@@ -71,11 +73,6 @@ void FakeBidEnvironment::bringWindowForward()
     note(QStringLiteral("forward"));
 }
 
-void FakeBidEnvironment::alignPage(int position)
-{
-    note(QStringLiteral("align %1").arg(position));
-}
-
 std::optional<QPoint> FakeBidEnvironment::screenPixel(int position)
 {
     if (!pixels.contains(position))
@@ -83,12 +80,20 @@ std::optional<QPoint> FakeBidEnvironment::screenPixel(int position)
     return pixels.value(position);
 }
 
-std::optional<PageTarget> FakeBidEnvironment::targetAt(int position)
+std::optional<Aim> FakeBidEnvironment::aim(int position)
 {
     note(QStringLiteral("check %1").arg(position));
+    if (onAim)
+        onAim(position);
     if (!pageAnswers)
         return std::nullopt;
-    return targets.value(position);
+    Aim aim;
+    aim.status = statuses.value(position, Aim::Status::Found);
+    aim.target = targets.value(position);
+    aim.pixel = pixels.value(position);
+    aim.detail = describeTarget(text());
+    aim.tied = aim.status == Aim::Status::Ambiguous ? 2 : 0;
+    return aim;
 }
 
 std::optional<QString> FakeBidEnvironment::valueAt(int position)

@@ -2,6 +2,7 @@
 
 #include "sniper/bidenvironment.h"
 
+#include <QList>
 #include <QMap>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ public:
     QStringList *log = nullptr;
     QMap<int, QPoint> pixels{{1, {100, 200}}, {2, {300, 400}}, {3, {500, 600}}};
     QMap<int, PageTarget> targets;
+    QMap<int, Aim::Status> statuses;   // Found unless set
+    QList<int> describedPositions;
+    bool loading = false;
+    std::function<void(int)> onAim;
+    std::function<void()> onPause;
     bool pageAnswers = true;
     int covered = -1;                 // the index firstCovered answers
     bool keyboard = true;
@@ -39,9 +45,10 @@ public:
     void pause(int ms) override;
     void awaitClick() override;
     void bringWindowForward() override;
-    void alignPage(int position) override;
     std::optional<QPoint> screenPixel(int position) override;
-    std::optional<PageTarget> targetAt(int position) override;
+    bool described(int position) override { return describedPositions.contains(position); }
+    std::optional<Aim> aim(int position) override;
+    bool pageLoading() override { return loading; }
     std::optional<QString> valueAt(int position) override;
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;

@@ -18,7 +18,7 @@ void RecordingInputSink::leftButton(bool down)
 
 void RecordingInputSink::key(Key key, bool down)
 {
-    record(QStringLiteral("%1 %2").arg(key == Key::Control ? QStringLiteral("Control") : QStringLiteral("V"),
+    record(QStringLiteral("%1 %2").arg(key == Key::Control ? QStringLiteral("Control") : key == Key::A ? QStringLiteral("A") : QStringLiteral("V"),
                                        down ? QStringLiteral("down") : QStringLiteral("up")));
 }
 
