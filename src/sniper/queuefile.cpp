@@ -14,9 +14,9 @@ const QString testMode = QStringLiteral("testovací");
 const QString liveMode = QStringLiteral("ostrý");
 constexpr int fileVersion = 1;
 
-QString stampText(const QDateTime &stamp)
+QString asidePath(const QString &path, const QString &kind, const QDateTime &stamp)
 {
-    return stamp.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    return path + kind + stamp.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
 
 // A field that must be text; nothing when it is missing or of another kind.
@@ -151,7 +151,7 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
     file.close();
     if (!document) {
         loaded.damaged = true;
-        const QString aside = path + QStringLiteral(".poskozeny-") + stampText(stamp);
+        const QString aside = asidePath(path, QStringLiteral(".poskozeny-"), stamp);
         if (QFile::rename(path, aside))
             loaded.keptAside = aside;
         else
@@ -160,8 +160,9 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
     }
     if (!document->setAside.isEmpty()) {
         loaded.setAside = int(document->setAside.size());
-        const QString aside = path + QStringLiteral(".odlozene-") + stampText(stamp);
-        if (writeWhole(aside, setAsideJson(document->setAside)))
+        const QString aside = asidePath(path, QStringLiteral(".odlozene-"), stamp);
+        // What an earlier start kept there is not written over.
+        if (!QFile::exists(aside) && writeWhole(aside, setAsideJson(document->setAside)))
             loaded.setAsidePath = aside;
         else
             loaded.leaveFile = true;

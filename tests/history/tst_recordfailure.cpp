@@ -1,3 +1,4 @@
+#include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "privatesessionbus.h"
 #include "sniper/countdown.h"
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWebEngineProfile>
 
