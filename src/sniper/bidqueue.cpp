@@ -3,6 +3,7 @@
 #include "sniper/countdown.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,32 @@ const std::array<QString, 6> stateTexts = {
     QStringLiteral("čeká"),   QStringLiteral("kontroluje se"), QStringLiteral("přihazuje se"),
     QStringLiteral("hotovo"), QStringLiteral("selhalo"),       QStringLiteral("zmeškáno")};
 } // namespace
+
+QString quotedPart(const QString &text)
+{
+    constexpr int shownMost = 60;
+    const QString shown = text.size() > shownMost ? text.left(shownMost) + QStringLiteral("…") : text;
+    return QStringLiteral("„%1“").arg(shown);
+}
+
+QString queueAddressProblem(const QString &url)
+{
+    if (url.size() > queueAddressMost)
+        return QStringLiteral("adresa je delší než %1 znaků").arg(queueAddressMost);
+    // Read as the browser reads it when the bid is served.
+    const QUrl page(url);
+    const QString scheme = page.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("adresa %1 není stránka http ani https").arg(quotedPart(url));
+    if (!page.isValid() || page.host().isEmpty())
+        return QStringLiteral("adresa %1 není platná adresa stránky").arg(quotedPart(url));
+    return {};
+}
+
+QString queueTitle(const QString &title)
+{
+    return title.left(queueTitleMost);
+}
 
 double queuedMoment(double end, qint32 seconds)
 {

@@ -22,6 +22,22 @@ struct QueuedBid
     QueueState state = QueueState::Waiting;
 };
 
+// What the queue takes of a page's title; the rest is cut off.
+constexpr int queueTitleMost = 300;
+// An address longer than this is no item page.
+constexpr int queueAddressMost = 4096;
+
+// A text from outside as a message quotes it: „…“, cut at 60 characters.
+QString quotedPart(const QString &text);
+
+// Why a page cannot be queued, in the user's words, or empty when it can: only http and https
+// pages with a server, from the panel as from the file (a script or a local file would run on
+// the logged-in site when the queue serves it).
+QString queueAddressProblem(const QString &url);
+
+// The title as the queue keeps it: cut at queueTitleMost characters.
+QString queueTitle(const QString &title);
+
 // Two bids' moments (the queue's or the armed countdown's) stay at least this far apart.
 constexpr qint32 queueSpacingSeconds = 30;
 

@@ -3,15 +3,18 @@
 #include <QDir>
 #include <QSaveFile>
 
-BidRecord::BidRecord(const QString &recordsFolder, const QString &host, const QDateTime &armed)
+BidRecord::BidRecord(const QString &recordsFolder, const QString &host, const QDateTime &armed,
+                     std::function<void(const QString &)> failed)
+    : m_failed(std::move(failed))
 {
     const QDir root(recordsFolder);
     QString name = recordFolderName(armed, host);
     // Two armings within a second get folders of their own.
     for (int n = 2; root.exists(name); ++n)
         name = recordFolderName(armed, host) + QStringLiteral("_%1").arg(n);
-    root.mkpath(name);
     m_folder = root.filePath(name);
+    if (!root.mkpath(name))
+        fail(recordFolderFailure(m_folder));
 }
 
 void BidRecord::note(const QString &event, const QJsonObject &fields, std::optional<double> siteOffsetMs,
@@ -49,12 +52,55 @@ void BidRecord::release()
 
 void BidRecord::write(const QString &fileName, const QByteArray &content)
 {
-    // A record that cannot be written costs the bid nothing: it is simply missing.
-    QSaveFile file(QDir(m_folder).filePath(fileName));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(content);
-        file.commit();
+    // A record that cannot be written costs the bid nothing, but it is told.
+    const QString path = QDir(m_folder).filePath(fileName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(recordFileFailure(path, file.error()));
+        return;
     }
+    if (file.write(content) != content.size()) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        fail(recordFileFailure(path, error));
+        return;
+    }
+    if (!file.commit())
+        fail(recordFileFailure(path, file.error()));
+}
+
+void BidRecord::fail(const QString &reason)
+{
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = reason;
+    if (m_failed)
+        m_failed(reason);
+}
+
+QString recordFolderFailure(const QString &folder)
+{
+    return QStringLiteral("Záznam příhozu se nepodařilo uložit: složku %1 nelze vytvořit.").arg(folder);
+}
+
+QString recordFileFailure(const QString &path, QFileDevice::FileError error)
+{
+    QString why;
+    switch (error) {
+    case QFileDevice::ResourceError:
+        why = QStringLiteral("na disku není místo");
+        break;
+    case QFileDevice::PermissionsError:
+        why = QStringLiteral("chybí oprávnění k zápisu");
+        break;
+    case QFileDevice::OpenError:
+        why = QStringLiteral("soubor nelze otevřít");
+        break;
+    default:
+        why = QStringLiteral("zápis selhal");
+        break;
+    }
+    return QStringLiteral("Záznam příhozu se nepodařilo uložit: soubor %1 nelze zapsat (%2).").arg(path, why);
 }
 
 void pruneRecords(const QString &recordsFolder)

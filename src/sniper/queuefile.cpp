@@ -14,30 +14,23 @@ const QString testMode = QStringLiteral("testovací");
 const QString liveMode = QStringLiteral("ostrý");
 constexpr int fileVersion = 1;
 
-std::optional<QueuedBid> bidFromJson(const QJsonValue &value)
+QString asidePath(const QString &path, const QString &kind, const QDateTime &stamp)
 {
-    if (!value.isObject())
+    return path + kind + stamp.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+}
+
+// A field that must be text; nothing when it is missing or of another kind.
+std::optional<QString> textField(const QJsonObject &o, const char *name)
+{
+    const QJsonValue value = o.value(QLatin1String(name));
+    if (!value.isString())
         return std::nullopt;
-    const QJsonObject o = value.toObject();
-    QueuedBid bid;
-    const QJsonValue url = o.value(QStringLiteral("url"));
-    const QJsonValue title = o.value(QStringLiteral("title"));
-    const QDateTime end = QDateTime::fromString(o.value(QStringLiteral("end")).toString(), Qt::ISODateWithMs);
-    const std::optional<qint32> seconds = armingSeconds(o.value(QStringLiteral("seconds")).toString());
-    const std::optional<QString> amount = positiveAmount(o.value(QStringLiteral("amount")).toString());
-    const QString mode = o.value(QStringLiteral("mode")).toString();
-    const std::optional<QueueState> state = queueStateFromText(o.value(QStringLiteral("state")).toString());
-    if (!url.isString() || url.toString().isEmpty() || !title.isString() || !end.isValid() || !seconds || !amount
-        || (mode != testMode && mode != liveMode) || !state)
-        return std::nullopt;
-    bid.url = url.toString();
-    bid.title = title.toString();
-    bid.end = toDays(end);
-    bid.seconds = *seconds;
-    bid.amount = *amount;
-    bid.live = mode == liveMode;
-    bid.state = *state;
-    return bid;
+    return value.toString();
+}
+
+QueueEntryCheck setAside(const QString &problem)
+{
+    return {std::nullopt, problem};
 }
 } // namespace
 
@@ -56,7 +49,50 @@ QByteArray queueJson(const QList<QueuedBid> &queue)
     return QJsonDocument(QJsonObject{{"version", fileVersion}, {"bids", bids}}).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QList<QueuedBid>> queueFromJson(const QByteArray &json)
+QueueEntryCheck checkQueueEntry(const QJsonValue &entry)
+{
+    if (!entry.isObject())
+        return setAside(QStringLiteral("záznam není objekt"));
+    const QJsonObject o = entry.toObject();
+    const std::optional<QString> url = textField(o, "url");
+    if (!url)
+        return setAside(QStringLiteral("adresa chybí nebo není text"));
+    if (const QString problem = queueAddressProblem(*url); !problem.isEmpty())
+        return setAside(problem);
+    const std::optional<QString> title = textField(o, "title");
+    if (!title)
+        return setAside(QStringLiteral("název chybí nebo není text"));
+    const std::optional<QString> endText = textField(o, "end");
+    const QDateTime end = endText ? QDateTime::fromString(*endText, Qt::ISODateWithMs) : QDateTime();
+    if (!end.isValid())
+        return setAside(QStringLiteral("konec aukce chybí nebo není datum a čas"));
+    const std::optional<QString> secondsText = textField(o, "seconds");
+    const std::optional<qint32> seconds = secondsText ? armingSeconds(*secondsText) : std::nullopt;
+    if (!seconds)
+        return setAside(QStringLiteral("počet sekund chybí nebo není celé číslo od %1 do %2").arg(fewestSeconds).arg(mostSeconds));
+    const std::optional<QString> amountText = textField(o, "amount");
+    const std::optional<QString> amount = amountText ? positiveAmount(*amountText) : std::nullopt;
+    if (!amount)
+        return setAside(QStringLiteral("částka chybí nebo není kladná částka"));
+    const std::optional<QString> mode = textField(o, "mode");
+    if (!mode || (*mode != testMode && *mode != liveMode))
+        return setAside(QStringLiteral("mód chybí nebo není „%1“ ani „%2“").arg(testMode, liveMode));
+    const std::optional<QString> stateText = textField(o, "state");
+    const std::optional<QueueState> state = stateText ? queueStateFromText(*stateText) : std::nullopt;
+    if (!state)
+        return setAside(QStringLiteral("stav chybí nebo není známý"));
+    QueuedBid bid;
+    bid.url = *url;
+    bid.title = queueTitle(*title);
+    bid.end = toDays(end);
+    bid.seconds = *seconds;
+    bid.amount = *amount;
+    bid.live = *mode == liveMode;
+    bid.state = *state;
+    return {bid, {}};
+}
+
+std::optional<QueueDocument> queueFromJson(const QByteArray &json)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -65,23 +101,42 @@ std::optional<QList<QueuedBid>> queueFromJson(const QByteArray &json)
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("version")).toInt() != fileVersion || !root.value(QStringLiteral("bids")).isArray())
         return std::nullopt;
-    QList<QueuedBid> queue;
+    QueueDocument out;
     for (const QJsonValue &value : root.value(QStringLiteral("bids")).toArray()) {
-        std::optional<QueuedBid> bid = bidFromJson(value);
-        if (!bid)
-            return std::nullopt;
-        queue.append(*bid);
+        const QueueEntryCheck checked = checkQueueEntry(value);
+        if (checked.bid)
+            out.bids.append(*checked.bid);
+        else
+            out.setAside.append({value, checked.problem});
     }
-    return queue;
+    return out;
 }
 
-bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue)
+QByteArray setAsideJson(const QList<SetAsideEntry> &entries)
+{
+    QJsonArray kept;
+    for (const SetAsideEntry &e : entries)
+        kept.append(QJsonObject{{"reason", e.reason}, {"entry", e.entry}});
+    return QJsonDocument(QJsonObject{{"version", fileVersion}, {"setAside", kept}}).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+bool writeWhole(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(queueJson(queue));
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
+}
+} // namespace
+
+bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue)
+{
+    return writeWhole(path, queueJson(queue));
 }
 
 LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stamp)
@@ -90,18 +145,30 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
     QFile file(path);
     if (!file.exists())
         return loaded;
-    std::optional<QList<QueuedBid>> bids;
+    std::optional<QueueDocument> document;
     if (file.open(QIODevice::ReadOnly))
-        bids = queueFromJson(file.readAll());
+        document = queueFromJson(file.readAll());
     file.close();
-    if (!bids) {
+    if (!document) {
         loaded.damaged = true;
-        const QString aside = path + QStringLiteral(".poskozeny-") + stamp.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+        const QString aside = asidePath(path, QStringLiteral(".poskozeny-"), stamp);
         if (QFile::rename(path, aside))
             loaded.keptAside = aside;
+        else
+            loaded.leaveFile = true;
         return loaded;
     }
-    for (QueuedBid &bid : *bids) {
+    if (!document->setAside.isEmpty()) {
+        loaded.setAside = int(document->setAside.size());
+        const QString aside = asidePath(path, QStringLiteral(".odlozene-"), stamp);
+        // What an earlier start kept there is not written over.
+        if (!QFile::exists(aside) && writeWhole(aside, setAsideJson(document->setAside)))
+            loaded.setAsidePath = aside;
+        else
+            loaded.leaveFile = true;
+    }
+    QList<QueuedBid> &bids = document->bids;
+    for (QueuedBid &bid : bids) {
         const QueueState restored = restoredState(bid.state, queuedMoment(bid), now);
         if (restored == QueueState::Missed && isPending(bid.state)) {
             ++loaded.missed;
@@ -109,7 +176,7 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
         }
         bid.state = restored;
     }
-    sortQueue(*bids);
-    loaded.bids = *bids;
+    sortQueue(bids);
+    loaded.bids = bids;
     return loaded;
 }

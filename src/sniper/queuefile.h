@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,34 @@
 
 QByteArray queueJson(const QList<QueuedBid> &queue);
 
-// The bids of a document, or nothing when it is not one this program wrote: every field there
-// and of its kind, amounts and seconds as the panel accepts them, states known.
-std::optional<QList<QueuedBid>> queueFromJson(const QByteArray &json);
+// One entry of the file checked: the bid, or why it is set aside. Every field must be there and
+// of its kind, the address an http or https page, amounts and seconds as the panel accepts
+// them, the state known; a long title is cut.
+struct QueueEntryCheck
+{
+    std::optional<QueuedBid> bid;
+    QString problem;   // in the user's words; empty when the entry is sound
+};
+QueueEntryCheck checkQueueEntry(const QJsonValue &entry);
+
+struct SetAsideEntry
+{
+    QJsonValue entry;   // as the file had it
+    QString reason;
+};
+
+struct QueueDocument
+{
+    QList<QueuedBid> bids;           // the sound entries
+    QList<SetAsideEntry> setAside;   // the others
+};
+
+// The entries of a document checked one by one, or nothing when it is not a queue this program
+// wrote at all.
+std::optional<QueueDocument> queueFromJson(const QByteArray &json);
+
+// The entries set aside, each with its reason, as the side file keeps them.
+QByteArray setAsideJson(const QList<SetAsideEntry> &entries);
 
 // Writes the document through a temporary file, so that the old file stays whole until the
 // new one is. False when it could not be written.
@@ -29,8 +55,13 @@ struct LoadedQueue
     QStringList missedNames; // those bids as messages name them
     QString keptAside;       // where a damaged file went; empty when the file was sound
     bool damaged = false;
+    int setAside = 0;        // entries that failed their checks
+    QString setAsidePath;    // the side file that keeps them; empty when it could not be written
+    // The file holds what could not be kept elsewhere: it must not be written over.
+    bool leaveFile = false;
 };
 
 // Reads the queue at start-up: no file is an empty queue; a damaged one is renamed to
-// "<name>.poskozeny-<stamp>" beside it and an empty queue used.
+// "<name>.poskozeny-<stamp>" beside it and an empty queue used; entries that fail their checks
+// are left out and kept with their reasons in "<name>.odlozene-<stamp>" beside it.
 LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stamp);

@@ -7,6 +7,7 @@
 #include "sniper/bidamount.h"
 #include "sniper/bidoutcome.h"
 #include "sniper/countdown.h"
+#include "sniper/listcut.h"
 #include "ui/messages.h"
 #include "ui/queuestore.h"
 #include "ui/tmain_form.h"
@@ -61,7 +62,7 @@ QueueServer::QueueServer(TMain_Form *form, const QString &path)
     });
 
     const LoadedQueue loaded = m_store->load(form->m_hooks.Now(), QDateTime::currentDateTime());
-    if (loaded.missed > 0 || loaded.damaged)
+    if (loaded.missed > 0 || loaded.damaged || loaded.setAside > 0)
         QTimer::singleShot(0, this, [this, loaded] { tellAtStart(loaded); });
 
     connect(m_store, &QueueStore::changed, this, &QueueServer::serve, Qt::QueuedConnection);
@@ -80,8 +81,8 @@ QString QueueServer::defaultPath()
 
 void QueueServer::add()
 {
-    const QUrl page(m_form->Chromium1->CurrentUrl());
-    if (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https")) {
+    const QString page = m_form->Chromium1->CurrentUrl();
+    if (!queueAddressProblem(page).isEmpty()) {
         showMessage(QStringLiteral("V prohlížeči není otevřena stránka zboží. Příhoz nebyl zařazen do fronty."), m_form);
         return;
     }
@@ -102,8 +103,8 @@ void QueueServer::add()
     }
     const double now = m_form->m_hooks.Now();
     QueuedBid bid;
-    bid.url = page.toString();
-    bid.title = m_form->Chromium1->page()->title();
+    bid.url = page;
+    bid.title = queueTitle(m_form->Chromium1->page()->title());
     bid.end = queuedEnd(now, toDays(m_form->doKonce_DTP->dateTime()), m_form->Zitra_CheckBox->isChecked());
     bid.seconds = *seconds;
     bid.amount = *amount;
@@ -310,19 +311,36 @@ void QueueServer::holdAwake()
 
 void QueueServer::tellAtStart(const LoadedQueue &loaded)
 {
+    const QString unsaved = QStringLiteral("Změny fronty se do souboru neukládají, aby nepřepsaly jeho obsah.");
     QStringList text;
     if (loaded.damaged) {
         text.append(loaded.keptAside.isEmpty()
-                        ? QStringLiteral("Soubor fronty příhozů %1 je poškozený a nepodařilo se ho odložit. Fronta začíná prázdná.")
-                              .arg(m_store->path())
+                        ? QStringLiteral("Soubor fronty příhozů %1 je poškozený a nepodařilo se ho odložit. Fronta začíná prázdná. ")
+                                  .arg(m_store->path())
+                              + unsaved
                         : QStringLiteral("Soubor fronty příhozů byl poškozený. Byl odložen jako %1, fronta začíná prázdná.")
                               .arg(loaded.keptAside));
     }
+    if (loaded.setAside > 0) {
+        text.append(loaded.setAsidePath.isEmpty()
+                        ? QStringLiteral("Záznamy příhozů v souboru fronty %1, které nejsou v pořádku (%2), nebyly načteny a "
+                                         "nepodařilo se je odložit. Ostatní příhozy fronty platí. ")
+                                  .arg(m_store->path())
+                                  .arg(loaded.setAside)
+                              + unsaved
+                        : QStringLiteral("Záznamy příhozů v souboru fronty, které nejsou v pořádku (%1), nebyly načteny. "
+                                         "Byly odloženy i s důvodem do souboru %2. Ostatní příhozy fronty platí.")
+                              .arg(loaded.setAside)
+                              .arg(loaded.setAsidePath));
+    }
     if (loaded.missed > 0) {
-        text.append(QStringLiteral("Zatímco byl Kavelin zavřený, minul okamžik příhozů z fronty (%1), jsou označeny "
-                                   "jako zmeškané:\n%2")
-                        .arg(loaded.missed)
-                        .arg(loaded.missedNames.join(QLatin1Char('\n'))));
+        QString missed = QStringLiteral("Zatímco byl Kavelin zavřený, minul okamžik příhozů z fronty (%1), jsou označeny "
+                                        "jako zmeškané:\n%2")
+                             .arg(loaded.missed)
+                             .arg(cutList(loaded.missedNames));
+        if (loaded.missedNames.size() > listedMost)
+            missed += QStringLiteral("\nVšechny jsou v okně „Fronta příhozů“.");
+        text.append(missed);
     }
     showMessage(text.join(QStringLiteral("\n\n")), m_form);
 }

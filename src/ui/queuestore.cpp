@@ -15,8 +15,10 @@ LoadedQueue QueueStore::load(double now, const QDateTime &stamp)
     m_bids = loaded.bids;
     for (QueuedBid &bid : m_bids)
         bid.id = ++m_lastId;
-    // Missed bids are written as missed, so that the next start-up does not tell again.
-    if (loaded.missed > 0 || loaded.damaged)
+    m_leaveFile = loaded.leaveFile;
+    // Missed bids are written as missed, and what was set aside is left out, so that the next
+    // start-up does not tell again.
+    if (loaded.missed > 0 || loaded.damaged || loaded.setAside > 0)
         store();
     emit changed();
     return loaded;
@@ -35,6 +37,9 @@ QString QueueStore::add(QueuedBid bid, double now)
 {
     bid.id = 0;
     bid.state = QueueState::Waiting;
+    bid.title = queueTitle(bid.title);
+    if (const QString problem = queueAddressProblem(bid.url); !problem.isEmpty())
+        return QStringLiteral("Stránku nelze zařadit do fronty: %1. Příhoz nebyl zařazen do fronty.").arg(problem);
     if (const std::optional<QueueRefusal> refused = queueRefusal(m_bids, bid, now))
         return queueRefusalText(*refused, m_bids) + QStringLiteral(" Příhoz nebyl zařazen do fronty.");
     bid.id = ++m_lastId;
@@ -102,6 +107,11 @@ bool QueueStore::anyPending() const
 
 void QueueStore::store()
 {
+    // A file that could not be set aside keeps what it holds; the queue goes on in memory.
+    if (m_leaveFile) {
+        emit changed();
+        return;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (!writeQueueFile(m_path, m_bids))
         emit notSaved(m_path);

@@ -20,7 +20,8 @@ public:
     const QueuedBid *find(quint64 id) const;
     QString path() const { return m_path; }
 
-    // Adds the bid, or says in the user's words why not (empty when added).
+    // Adds the bid, or says in the user's words why not (empty when added). Only http and https
+    // pages are taken; a long title is cut.
     QString add(QueuedBid bid, double now);
     // New amount, seconds and mode for a waiting bid, or why not.
     QString change(quint64 id, const QString &amount, qint32 seconds, bool live, double now);
@@ -43,4 +44,5 @@ private:
     QString m_path;
     QList<QueuedBid> m_bids;
     quint64 m_lastId = 0;
+    bool m_leaveFile = false;
 };

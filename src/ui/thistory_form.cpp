@@ -1,13 +1,16 @@
 #include "ui/thistory_form.h"
 
+#include "sniper/bidrecord.h"
 #include "sniper/journal.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -64,49 +67,57 @@ THistory_Form::THistory_Form(const QString &recordsFolder, QWidget *parent)
     connect(Zaznamy_Table, &QTableWidget::currentCellChanged, this, [this](int row) { showRecord(row); });
     connect(Slozka_BTT, &QPushButton::clicked, this, [this] {
         const int row = Zaznamy_Table->currentRow();
-        if (row >= 0 && row < m_folders.size())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_folders[row]));
+        if (row >= 0 && row < m_rows.size())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(m_rows[row].folder));
     });
 }
 
 void THistory_Form::refresh()
 {
     const QDir root(m_recordsFolder);
-    QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(names.begin(), names.end(), std::greater<>());   // newest first: names begin with the time
-    m_folders.clear();
+    QMap<QString, Row> byName;   // names begin with the time
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        byName.insert(name, {root.filePath(name), nullptr});
+    for (const std::shared_ptr<const BidRecord> &record : m_unsaved)
+        byName.insert(QFileInfo(record->folder()).fileName(), {record->folder(), record});
+    m_rows = byName.values();
+    std::reverse(m_rows.begin(), m_rows.end());   // newest first
     Zaznamy_Table->setRowCount(0);
-    for (const QString &name : names) {
-        const QString folder = root.filePath(name);
-        const RecordSummary s = summarize(readJournal(readSmall(QDir(folder).filePath(QStringLiteral("journal.jsonl")))));
+    for (const Row &r : std::as_const(m_rows)) {
+        const QByteArray journal = r.unsaved ? r.unsaved->journal() : readSmall(QDir(r.folder).filePath(QStringLiteral("journal.jsonl")));
+        const RecordSummary s = summarize(readJournal(journal));
         const int row = Zaznamy_Table->rowCount();
         Zaznamy_Table->insertRow(row);
-        const QString when = s.armed.isValid() ? QLocale::system().toString(s.armed, QLocale::ShortFormat) : name;
+        const QString when = s.armed.isValid() ? QLocale::system().toString(s.armed, QLocale::ShortFormat)
+                                               : QFileInfo(r.folder).fileName();
         const QString page = s.title.isEmpty() ? s.address : s.title + QStringLiteral(" — ") + s.address;
         QString outcome = s.outcome.isEmpty() ? QStringLiteral("bez výsledku") : s.outcome;
-        if (s.damaged)
+        if (r.unsaved)
+            outcome += QStringLiteral(" — ") + r.unsaved->failure();
+        else if (s.damaged)
             outcome += QStringLiteral(" (poškozený záznam)");
         const QStringList cells = {when, page, s.amount, s.mode, outcome};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            if (s.failed || s.damaged)
+            if (s.failed || s.damaged || r.unsaved)
                 item->setForeground(failureColor);
             Zaznamy_Table->setItem(row, column, item);
         }
-        m_folders.append(folder);
     }
     Zaznamy_Table->resizeColumnsToContents();
 }
 
 void THistory_Form::showRecord(int row)
 {
-    Slozka_BTT->setEnabled(row >= 0 && row < m_folders.size());
+    const bool listed = row >= 0 && row < m_rows.size();
+    Slozka_BTT->setEnabled(listed && QFileInfo(m_rows[row].folder).isDir());
     Denik_Memo->clear();
     Obrazek_Label->clear();
-    if (row < 0 || row >= m_folders.size())
+    if (!listed)
         return;
-    const QDir folder(m_folders[row]);
-    Denik_Memo->setPlainText(QString::fromUtf8(readSmall(folder.filePath(QStringLiteral("journal.jsonl")))));
+    const QDir folder(m_rows[row].folder);
+    const std::shared_ptr<const BidRecord> &unsaved = m_rows[row].unsaved;
+    Denik_Memo->setPlainText(QString::fromUtf8(unsaved ? unsaved->journal() : readSmall(folder.filePath(QStringLiteral("journal.jsonl")))));
     const QPixmap picture(folder.filePath(QStringLiteral("after.png")));
     if (picture.isNull())
         Obrazek_Label->setText(QStringLiteral("Bez obrázku stránky."));

@@ -2,13 +2,18 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class BidRecord;
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTextEdit;
 
 // "Historie příhozů": the records of the armings, newest first; a record opened shows its
-// journal and the page's picture after the bid, and its folder can be opened.
+// journal and the page's picture after the bid, and its folder can be opened. Records of this
+// run that could not be written whole are listed from memory, with why.
 class THistory_Form : public QWidget
 {
     Q_OBJECT
@@ -17,6 +22,8 @@ public:
 
     // Reads the records' folder again.
     void refresh();
+    // The records of this run that could not be written whole.
+    void setUnsaved(const QList<std::shared_ptr<const BidRecord>> &records) { m_unsaved = records; }
 
     QTableWidget *Zaznamy_Table;
     QTextEdit *Denik_Memo;
@@ -26,6 +33,13 @@ public:
 private:
     void showRecord(int row);
 
+    struct Row
+    {
+        QString folder;
+        std::shared_ptr<const BidRecord> unsaved;   // when the disk does not hold all of it
+    };
+
     QString m_recordsFolder;
-    QStringList m_folders;   // the table's rows
+    QList<std::shared_ptr<const BidRecord>> m_unsaved;
+    QList<Row> m_rows;   // the table's rows
 };

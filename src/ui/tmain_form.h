@@ -168,6 +168,7 @@ private:
     void recordEvent(const QString &event, const QJsonObject &fields = {});
     std::shared_ptr<BidRecord> recordFiring();
     void recordOutcome(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent);
+    void recordNotSaved(const std::shared_ptr<const BidRecord> &record, const QString &reason);
     void showHistory();
 
     // State shared by the window's handlers.
@@ -193,6 +194,7 @@ private:
     bool m_checkAfterLoad = false;
     // The record of the current arming, and the history window.
     std::shared_ptr<BidRecord> m_record;
+    QList<std::shared_ptr<const BidRecord>> m_unsavedRecords;   // this run's, for the history
     QPointer<THistory_Form> m_history;
     quint64 m_sourceRequests = 0;
     quint64 m_lastSourceArrival = 0;

@@ -1,5 +1,6 @@
 // Every arming leaves a record: its journal with millisecond times, the page as it stood at
-// firing and three seconds after the last click, and a window that lists the records.
+// firing and three seconds after the last click, and a window that lists the records. A record
+// that cannot be written is told in the panel and in the history; the bid goes on.
 #include "ui/tmain_form.h"
 
 #include "browser/browserpage.h"
@@ -39,7 +40,17 @@ void TMain_Form::setUpHistory()
 void TMain_Form::startRecord(qint32 seconds)
 {
     const QUrl page(Chromium1->CurrentUrl());
-    m_record = std::make_shared<BidRecord>(m_hooks.RecordsFolder, page.host(), fromDays(m_hooks.Now()));
+    // The record tells its first failed write, perhaps while it is being made.
+    auto self = std::make_shared<std::weak_ptr<BidRecord>>();
+    m_record = std::make_shared<BidRecord>(m_hooks.RecordsFolder, page.host(), fromDays(m_hooks.Now()),
+                                           [this, self](const QString &reason) {
+                                               // Told after the bid's own messages, never within them.
+                                               std::shared_ptr<const BidRecord> failed = self->lock();
+                                               QTimer::singleShot(0, this, [this, self, failed, reason] {
+                                                   recordNotSaved(failed ? failed : self->lock(), reason);
+                                               });
+                                           });
+    *self = m_record;
     recordEvent(QStringLiteral("armed"),
                 {{"url", page.toString()},
                  {"title", Chromium1->page()->title()},
@@ -98,10 +109,22 @@ void TMain_Form::recordOutcome(const std::shared_ptr<BidRecord> &record, const B
     });
 }
 
+void TMain_Form::recordNotSaved(const std::shared_ptr<const BidRecord> &record, const QString &reason)
+{
+    if (record && !m_unsavedRecords.contains(record))
+        m_unsavedRecords.append(record);
+    tellWatch(reason, true);
+    if (m_history) {
+        m_history->setUnsaved(m_unsavedRecords);
+        m_history->refresh();
+    }
+}
+
 void TMain_Form::showHistory()
 {
     if (!m_history)
         m_history = new THistory_Form(m_hooks.RecordsFolder);
+    m_history->setUnsaved(m_unsavedRecords);
     m_history->refresh();
     m_history->show();
     m_history->raise();

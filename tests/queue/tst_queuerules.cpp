@@ -1,5 +1,6 @@
 #include "sniper/bidqueue.h"
 #include "sniper/countdown.h"
+#include "sniper/listcut.h"
 
 #include <QTest>
 
@@ -142,6 +143,33 @@ private slots:
         QFETCH(double, momentInSeconds);
         QFETCH(QueueState, state);
         QCOMPARE(restoredState(saved, now() + momentInSeconds * secondDays, now()), state);
+    }
+
+    void longListsAreCut_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("none") << 0 << 1 << QString();
+        QTest::newRow("ten, all named") << 10 << 10 << QStringLiteral("položka 10");
+        QTest::newRow("eleven") << 11 << 11 << QStringLiteral("a 1 další");
+        QTest::newRow("fourteen") << 14 << 11 << QStringLiteral("a 4 další");
+        QTest::newRow("fifteen") << 15 << 11 << QStringLiteral("a 5 dalších");
+        QTest::newRow("ten thousand") << 10000 << 11 << QStringLiteral("a 9990 dalších");
+    }
+    void longListsAreCut()
+    {
+        QFETCH(int, items);
+        QFETCH(int, lines);
+        QFETCH(QString, last);
+        QStringList names;
+        for (int i = 1; i <= items; ++i)
+            names.append(QStringLiteral("položka %1").arg(i));
+        const QStringList shown = cutList(names).split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(shown.last(), last);
+        if (items > 0)
+            QCOMPARE(shown.first(), QStringLiteral("položka 1"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "messageboxanswerer.h"
 #include "privatesessionbus.h"
 #include "browser/tchromium.h"
 #include "sniper/countdown.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +31,8 @@ PrivateSessionBus privateBus;
 }
 
 // The program started shortly before a queued bid's moment: the bid's page is loaded and the
-// countdown armed for it at once, after the window's own start page and not under it.
+// countdown armed for it at once, after the window's own start page and not under it; an entry
+// of the file that is no item page is never loaded.
 class TestQueueStartup : public QObject
 {
     Q_OBJECT
@@ -38,29 +43,22 @@ private slots:
         m_server.setRoute("/item", QByteArray("<html><head><title>Lampa</title></head><body>Lampa</body></html>"));
     }
 
-    void cleanupTestCase()
+    void cleanup()
     {
         delete m_form;
-        QFile::remove(QueueServer::defaultPath());
+        m_form = nullptr;
+        const QFileInfo queue(QueueServer::defaultPath());
+        for (const QString &name : queue.dir().entryList({queue.fileName() + QLatin1Char('*')}, QDir::Files))
+            QFile::remove(queue.dir().filePath(name));
     }
 
     void aBidDueSoonIsServedOnItsOwnPage()
     {
-        // Its moment 20 s ahead lies within the time the queue loads a page before its moment.
-        QueuedBid bid;
-        bid.url = m_server.url(QStringLiteral("/item")).toString();
-        bid.title = QStringLiteral("Lampa");
-        bid.end = std::floor(toDays(QDateTime::currentDateTime().addSecs(30)) * 86400) / 86400;
-        bid.seconds = 6;
-        bid.amount = QStringLiteral("321");
+        const QueuedBid bid = dueSoon();
         QVERIFY(QDir().mkpath(QFileInfo(QueueServer::defaultPath()).absolutePath()));
         QVERIFY(writeQueueFile(QueueServer::defaultPath(), {bid}));
 
-        const TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form);
-        for (int position : {1, 2, 3})
-            QVERIFY(writePosition(settingsPath(m_dir.path()), position, {1, 1}, nullptr));
-        m_form = new TMain_Form(&m_profile, hooks);
-        m_form->show();
+        openForm();
         QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), webtest::pageTimeout);
         QCOMPARE(m_form->Chromium1->CurrentUrl(), bid.url);
         QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("321"));
@@ -68,7 +66,67 @@ private slots:
         QCOMPARE(m_form->Fronta->store()->bids().first().state, QueueState::Checking);
     }
 
+    void aScriptInTheFileIsSetAsideAndTheRestServed()
+    {
+        // The script's moment comes first: were it loaded, the queue would serve it first, and
+        // the browser would ask the site for /pwned.
+        const QueuedBid good = dueSoon();
+        QueuedBid script = good;
+        script.url = QStringLiteral("javascript:location.href='%1'").arg(m_server.url(QStringLiteral("/pwned")).toString());
+        script.seconds = 16;
+        QVERIFY(QDir().mkpath(QFileInfo(QueueServer::defaultPath()).absolutePath()));
+        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {script, good}));
+        m_server.clearRequests();
+
+        MessageBoxAnswerer answerer;
+        openForm();
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), webtest::pageTimeout);
+        QCOMPARE(m_form->Chromium1->CurrentUrl(), good.url);
+        QCOMPARE(m_form->Fronta->store()->bids().size(), 1);
+        QVERIFY(m_server.requestsFor("/pwned").isEmpty());
+
+        // Told once, with how many and where they went.
+        QTRY_COMPARE(answerer.texts().size(), 1);
+        const QString aside = QueueServer::defaultPath() + QStringLiteral(".odlozene-");
+        QVERIFY2(answerer.texts().first().contains(QStringLiteral("(1)")) && answerer.texts().first().contains(aside),
+                 qPrintable(answerer.texts().first()));
+        const QFileInfo queue(QueueServer::defaultPath());
+        const QStringList sideFiles = queue.dir().entryList({queue.fileName() + QStringLiteral(".odlozene-*")}, QDir::Files);
+        QCOMPARE(sideFiles.size(), 1);
+        QFile side(queue.dir().filePath(sideFiles.first()));
+        QVERIFY(side.open(QIODevice::ReadOnly));
+        const QJsonObject kept = QJsonDocument::fromJson(side.readAll()).object().value(QStringLiteral("setAside")).toArray().first().toObject();
+        QCOMPARE(kept.value(QStringLiteral("entry")).toObject().value(QStringLiteral("url")).toString(), script.url);
+        QVERIFY(kept.value(QStringLiteral("reason")).toString().contains(QStringLiteral("není stránka http ani https")));
+        // The file now holds the good bid only, so the next start says nothing.
+        const LoadedQueue again = loadQueueFile(QueueServer::defaultPath(), toDays(QDateTime::currentDateTime()),
+                                                QDateTime::currentDateTime());
+        QCOMPARE(again.setAside, 0);
+        QCOMPARE(again.bids.size(), 1);
+    }
+
 private:
+    // Its moment 20 s ahead lies within the time the queue loads a page before its moment.
+    QueuedBid dueSoon() const
+    {
+        QueuedBid bid;
+        bid.url = m_server.url(QStringLiteral("/item")).toString();
+        bid.title = QStringLiteral("Lampa");
+        bid.end = std::floor(toDays(QDateTime::currentDateTime().addSecs(30)) * 86400) / 86400;
+        bid.seconds = 6;
+        bid.amount = QStringLiteral("321");
+        return bid;
+    }
+
+    void openForm()
+    {
+        const TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form);
+        for (int position : {1, 2, 3})
+            QVERIFY(writePosition(settingsPath(m_dir.path()), position, {1, 1}, nullptr));
+        m_form = new TMain_Form(&m_profile, hooks);
+        m_form->show();
+    }
+
     TestHttpServer m_server;
     QTemporaryDir m_dir;
     QWebEngineProfile m_profile;

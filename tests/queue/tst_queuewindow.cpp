@@ -5,6 +5,8 @@
 #include "ui/tqueue_form.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +106,35 @@ private slots:
         QCOMPARE(kept.bids.size(), 1);
         QCOMPARE(kept.bids.first().seconds, 3100);
         QVERIFY(kept.bids.first().live);
+    }
+
+    void theStoreTakesOnlyPagesAndWritesNothingOverAFileItCouldNotSetAside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fronta.json"));
+        const double now = toDays(startUp);
+        const QByteArray damaged("{ fronta");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        // Where the damaged file would go, a folder is in the way.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("fronta.json.poskozeny-2026-12-11_20-00-00/obsazeno")));
+        QueueStore store(path);
+        QVERIFY(store.load(now, startUp).leaveFile);
+
+        QueuedBid script = bid(QStringLiteral("Lampa"), 3600, 10, QStringLiteral("250"));
+        script.url = QStringLiteral("javascript:alert(1)");
+        QVERIFY(store.add(script, now).contains(QStringLiteral("není stránka http ani https")));
+        QueuedBid longTitle = bid(QString(1000, u'x'), 3600, 10, QStringLiteral("250"));
+        QCOMPARE(store.add(longTitle, now), QString());
+        QCOMPARE(store.bids().size(), 1);
+        QCOMPARE(store.bids().first().title.size(), 300);
+        // Held in memory only: the file keeps what it had.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 };
 

@@ -97,6 +97,34 @@ private slots:
         BidRecord again(dir.path(), QStringLiteral("aukce.example"), QDateTime(QDate(2026, 1, 1), QTime(10, 0)));
         QVERIFY(again.folder() != record.folder());
     }
+
+    void aRecordThatCannotBeWrittenTellsOnce()
+    {
+        QTemporaryDir dir;
+        QStringList told;
+        const auto tell = [&told](const QString &reason) { told.append(reason); };
+        const QDateTime armed(QDate(2026, 1, 1), QTime(10, 0));
+        // The disk gives out after arming: the record's folder is gone and a file is in its place.
+        BidRecord record(dir.path(), QStringLiteral("aukce.example"), armed, tell);
+        record.note(QStringLiteral("armed"));
+        QVERIFY(told.isEmpty());
+        QVERIFY(QDir(record.folder()).removeRecursively());
+        QFile blocker(record.folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        record.note(QStringLiteral("fired"));
+        record.keep(QStringLiteral("after.png"), "png");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Záznam příhozu se nepodařilo uložit: soubor ")), qPrintable(told.first()));
+        QVERIFY(told.first().contains(QStringLiteral("journal.jsonl")));
+        QCOMPARE(record.failure(), told.first());
+        QCOMPARE(readJournal(record.journal()).entries.size(), 2);   // kept for the history
+
+        // A records folder that cannot be made is told from the start.
+        BidRecord nowhere(record.folder(), QStringLiteral("aukce.example"), armed, tell);
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last(), QStringLiteral("Záznam příhozu se nepodařilo uložit: složku %1 nelze vytvořit.").arg(nowhere.folder()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)

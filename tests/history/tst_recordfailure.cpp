@@ -1,0 +1,114 @@
+#include "browser/browserpage.h"
+#include "browser/tchromium.h"
+#include "privatesessionbus.h"
+#include "sniper/countdown.h"
+#include "sniper/endtime.h"
+#include "sniper/positions.h"
+#include "testhttpserver.h"
+#include "tmain_formtestaccess.h"
+#include "ui/thistory_form.h"
+#include "ui/tmain_form.h"
+#include "webtest.h"
+#include "webwait.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+namespace {
+PrivateSessionBus privateBus;
+const QString notSaved = QStringLiteral("Záznam příhozu se nepodařilo uložit: složku ");
+}
+
+// A bid whose record cannot be written: the records folder is a file, which no one may write
+// into, root included (it stands in for a full disk). The bid goes on; the panel and the
+// history say why its record is missing.
+class TestRecordFailure : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
+        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"),
+                                  QStringLiteral("/org/freedesktop/Notifications"), &m_notifications));
+        QVERIFY(m_server.start());
+    }
+
+    void theBidGoesOnAndTheMissingRecordIsTold()
+    {
+        const QString records = m_dir.filePath(QStringLiteral("prihozy"));
+        QFile blocker(records);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QStringList log;
+        TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &log);
+        hooks.RecordsFolder = records;
+        hooks.Now = [this] { return toDays(QDateTime::currentDateTime().addMSecs(m_skippedMs)); };
+        m_form = new TMain_Form(&m_profile, hooks);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        for (int position : {1, 2, 3})
+            QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
+        const QTime later = QTime::currentTime().addSecs(600);
+        const QTime end(later.hour(), later.minute(), later.second());
+        m_server.setRoute("/item", "<html><head><title>Lampa</title></head><body><p>Končí: "
+                                       + endTimeMarker.toString().toUtf8() + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
+                                       + "</span></p></body></html>");
+        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
+        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
+        QVERIFY(loaded.wait(webtest::pageTimeout));
+
+        m_form->doKonce_DTP->setTime(end);
+        m_form->castka1_edit->setText(QStringLiteral("777"));
+        inside(m_form).Odpocitavat_BTTClick();
+        QVERIFY(m_form->Timer1->isActive());
+        QTRY_VERIFY2(m_form->Hlidani_Label->text().startsWith(notSaved), qPrintable(m_form->Hlidani_Label->text()));
+        QTRY_VERIFY(!m_notifications.bodies.filter(notSaved).isEmpty());
+
+        // The moment comes (the window's clock moved on): the bid is placed as ever.
+        m_skippedMs = 601000;
+        inside(m_form).Timer1Timer();
+        QTRY_COMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
+        QVERIFY(log.contains(QStringLiteral("clipboard 777")));
+        QVERIFY(!QFileInfo(records).isDir());
+
+        m_form->Historie_BTT->click();
+        THistory_Form *history = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<THistory_Form *>(window))
+                history = found;
+        }
+        QVERIFY(history);
+        QCOMPARE(history->Zaznamy_Table->rowCount(), 1);
+        const QString outcome = history->Zaznamy_Table->item(0, 4)->text();
+        QVERIFY2(outcome.startsWith(QStringLiteral("HOTOVO — ") + notSaved), qPrintable(outcome));
+        QCOMPARE(history->Zaznamy_Table->item(0, 2)->text(), QStringLiteral("777"));
+        history->Zaznamy_Table->setCurrentCell(0, 0);
+        QVERIFY(history->Denik_Memo->toPlainText().contains(QStringLiteral("\"event\":\"outcome\"")));
+        QVERIFY(!history->Slozka_BTT->isEnabled());
+        delete m_form;
+    }
+
+private:
+    FakeNotifications m_notifications;
+    TestHttpServer m_server;
+    QTemporaryDir m_dir;
+    QWebEngineProfile m_profile;
+    TMain_Form *m_form = nullptr;
+    qint64 m_skippedMs = 0;
+};
+
+KAVELIN_WEBTEST_MAIN(TestRecordFailure)
+#include "tst_recordfailure.moc"
