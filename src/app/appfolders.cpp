@@ -19,13 +19,6 @@ QString inFolder(const QString &folder, const QString &name)
 }
 } // namespace
 
-bool isPortable(bool versionBesideProgram, bool programDirWritable)
-{
-    // A copy that cannot keep its settings beside it lives in the user's folders like an
-    // installed one.
-    return versionBesideProgram && programDirWritable;
-}
-
 QStringList foldersToLock(const AppFolders &folders)
 {
     QStringList out;
@@ -40,7 +33,10 @@ QStringList foldersToLock(const AppFolders &folders)
 AppFolders chooseFolders(const FolderFacts &facts)
 {
     AppFolders folders;
-    folders.portable = isPortable(facts.versionBesideProgram, facts.programDirWritable);
+    // Started from a build or a copied folder, which has its own files beside it. Write
+    // permission alone (root has it everywhere) never makes a copy portable, and a copy that
+    // cannot keep its settings beside it lives in the user's folders like an installed one.
+    folders.portable = facts.versionBesideProgram && facts.programDirWritable;
     // The queue and the records of bids are the user's, in a copied folder as well as an
     // installed one.
     folders.queueFolder = QDir::cleanPath(facts.dataLocation);

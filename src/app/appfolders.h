@@ -37,10 +37,6 @@ struct AppFolders
 
 AppFolders chooseFolders(const FolderFacts &facts);
 
-// Whether a copy is portable: started from a build or a copied folder (its version file lies
-// beside it), which the user may write to. Write permission alone never makes a copy portable.
-bool isPortable(bool versionBesideProgram, bool programDirWritable);
-
 // The folders that one running copy has to itself: the profile, the settings, the queue and the
 // records, each once, in that order.
 QStringList foldersToLock(const AppFolders &folders);

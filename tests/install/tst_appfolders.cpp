@@ -101,25 +101,6 @@ private slots:
             << "/home/ann/.local/share/Kavelin/prihozy" << "/tmp/look/usr/share/kavelin/kavelin.txt" << "";
     }
 
-    // Portable is a build or a copied folder (its version file beside it) that the user may write
-    // to; write permission alone, as root has it everywhere, is not enough.
-    void isPortable_data()
-    {
-        QTest::addColumn<bool>("versionBeside");
-        QTest::addColumn<bool>("writable");
-        QTest::addColumn<bool>("portable");
-        QTest::newRow("build folder or a copy of it") << true << true << true;
-        QTest::newRow("copy the user cannot write to") << true << false << false;
-        QTest::newRow("installed, run as root") << false << true << false;
-        QTest::newRow("installed") << false << false << false;
-    }
-    void isPortable()
-    {
-        QFETCH(bool, versionBeside);
-        QFETCH(bool, writable);
-        QTEST(::isPortable(versionBeside, writable), "portable");
-    }
-
     // The queue's folder, which the running copy locks, is the one the queue is kept in.
     void queueFolderIsTheQueuesOwn()
     {
