@@ -19,22 +19,37 @@ QString inFolder(const QString &folder, const QString &name)
 }
 } // namespace
 
+QStringList foldersToLock(const AppFolders &folders)
+{
+    QStringList out;
+    for (const QString &folder : {folders.profileFolder, folders.settingsFolder, folders.queueFolder,
+                                  folders.bidRecordsFolder}) {
+        if (!folder.isEmpty() && !out.contains(folder))
+            out.append(folder);
+    }
+    return out;
+}
+
 AppFolders chooseFolders(const FolderFacts &facts)
 {
     AppFolders folders;
-    folders.portable = facts.programDirWritable;
+    // Started from a build or a copied folder, which has its own files beside it. Write
+    // permission alone (root has it everywhere) never makes a copy portable, and a copy that
+    // cannot keep its settings beside it lives in the user's folders like an installed one.
+    folders.portable = facts.versionBesideProgram && facts.programDirWritable;
+    // The queue and the records of bids are the user's, in a copied folder as well as an
+    // installed one.
+    folders.queueFolder = QDir::cleanPath(facts.dataLocation);
+    folders.bidRecordsFolder = inFolder(facts.dataLocation, bidRecordsName);
     folders.versionFile = facts.versionBesideProgram ? inFolder(facts.programDir, versionFileName)
                                                      : inFolder(facts.installedDataDir, versionFileName);
     if (folders.portable) {
         folders.settingsFolder = QDir::cleanPath(facts.programDir);
         folders.profileFolder = inFolder(facts.currentDir, profileName);
-        // The records of bids are the user's, in a copied folder as well as an installed one.
-        folders.bidRecordsFolder = inFolder(facts.dataLocation, bidRecordsName);
         return folders;
     }
     folders.settingsFolder = QDir::cleanPath(facts.configLocation);
     folders.profileFolder = inFolder(facts.dataLocation, profileName);
-    folders.bidRecordsFolder = inFolder(facts.dataLocation, bidRecordsName);
     // Positions taught before the program was installed are carried over once; after that the
     // user's own file is the one that counts.
     if (facts.settingsBesideProgram && !facts.settingsInConfig)

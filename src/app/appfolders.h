@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Where the program keeps its files. A copy whose folder the user can write to (the build
-// folder, a copied folder) is portable and keeps everything where it always has: the settings
-// beside the program, the browser profile in cache/ under the current directory. A copy
-// installed in a system folder keeps them in the user's own folders instead.
+// Where the program keeps its files. A copy started from a build or a copied folder, which has
+// its own files beside it (kavelin.txt), is portable when the user may write there, and keeps
+// everything where it always has: the settings beside the program, the browser profile in cache/
+// under the current directory. An installed copy, whose version file lies in its data folder,
+// keeps them in the user's own folders instead, whoever runs it: it writes nothing beside the
+// program or in the current directory, even when run as root.
 
 // What the decision rests on, gathered from the system by currentFolderFacts().
 struct FolderFacts
@@ -27,11 +30,16 @@ struct AppFolders
     QString settingsFolder;     // nastaveni.ini and its temporaries
     QString profileFolder;      // the browser's profile and the lock of the running copy
     QString bidRecordsFolder;   // the records of bids
+    QString queueFolder;        // fronta.json, the queue of bids
     QString versionFile;        // kavelin.txt, read by the about window and the update check
     QString settingsToAdopt;    // a settings file to carry into settingsFolder first; empty if none
 };
 
 AppFolders chooseFolders(const FolderFacts &facts);
+
+// The folders that one running copy has to itself: the profile, the settings, the queue and the
+// records, each once, in that order.
+QStringList foldersToLock(const AppFolders &folders);
 
 // The facts of this process. installedDataFromProgram: the installed data folder relative to
 // the program's folder, fixed when the program is built ("../share/kavelin").

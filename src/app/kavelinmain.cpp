@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QWebEngineProfile>
 
 #include <cerrno>
@@ -56,13 +55,23 @@ int kavelinMain(int argc, char *argv[], const std::function<void(TMain_Form &)> 
     loadTahoma();
     const AppFolders folders = chooseFolders(currentFolderFacts(installedDataFromProgram));
     // Outlives the profile, so that the next copy starts only when this one has let go of it.
-    FolderInstance instance(folders.profileFolder);
-    if (instance.claim() == FolderInstance::Claim::HeldByAnother) {
-        const QString place = QFileInfo(folders.profileFolder).absolutePath();
-        const QString text = alreadyRunningText(place, instance.askOwnerToRaise());
+    FolderInstance instance(foldersToLock(folders));
+    switch (instance.claim()) {
+    case FolderInstance::Claim::Ours:
+        break;
+    case FolderInstance::Claim::HeldByAnother: {
+        const QString text = alreadyRunningText(instance.heldFolder(), instance.askOwnerToRaise());
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         showMessage(text);
         return 0;
+    }
+    case FolderInstance::Claim::NotPossible: {
+        // Two copies on the same files would overwrite each other's queue and settings.
+        const QString text = lockImpossibleText(instance.heldFolder(), instance.problem());
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        showErrorBox(text);
+        return 1;
+    }
     }
     if (const QString folder = prepareFolders(folders); !folder.isEmpty()) {
         showErrorBox(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(folder)));

@@ -31,13 +31,17 @@ DownloadOffer::DownloadOffer(QWebEngineDownloadRequest *download, const QString 
     m_box->setAttribute(Qt::WA_DeleteOnClose);
     m_box->setWindowModality(Qt::NonModal);
     connect(m_box, &QMessageBox::finished, this, [this, save] { answer(m_box && m_box->clickedButton() == save); });
+    // A box closed with its window was never answered: the paused download would stay behind
+    // as a partial file.
+    connect(m_box, &QObject::destroyed, this, [this] { answer(false); });
     m_box->show();
 }
 
 void DownloadOffer::answer(bool save)
 {
-    if (!m_download)
+    if (!m_download || m_answered)
         return;
+    m_answered = true;
     if (save) {
         m_download->resume();
         return;

@@ -55,8 +55,9 @@ TChromium::~TChromium()
 
 void TChromium::connectView(BrowserView *view, BrowserPage *page)
 {
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
-        emit OnAddressChange(this, url.toString());
+    const bool mainBrowser = page == m_page;
+    connect(page, &QWebEnginePage::urlChanged, this, [this, mainBrowser](const QUrl &url) {
+        emit OnAddressChange(this, url.toString(), mainBrowser);
     });
     connect(page, &BrowserPage::beforeBrowse, this,
             [this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame, bool &cancel) {

@@ -44,7 +44,8 @@ public:
     QList<BrowserView *> popups() const;
 
 signals:
-    void OnAddressChange(TChromium *sender, const QString &url);
+    // mainBrowser: the address is the main browser's, not a pop-up's.
+    void OnAddressChange(TChromium *sender, const QString &url, bool mainBrowser);
     void OnBeforeBrowse(TChromium *sender, const QUrl &url, bool isMainFrame, bool isRedirect, bool &result);
     void OnKeyEvent(TChromium *sender, QKeyEvent *event, bool &result);
     void OnBeforeContextMenu(TChromium *sender, const ContextMenuParams &params, QMenu *model);

@@ -170,9 +170,11 @@ bool TMain_Form::adressKeyPress(QKeyEvent *event)
     return true;
 }
 
-void TMain_Form::Chromium1AddressChange(TChromium *, const QString &url)
+void TMain_Form::Chromium1AddressChange(TChromium *, const QString &url, bool mainBrowser)
 {
-    adress->setText(url);
+    // A pop-up shows its address in its own title; the box is the main browser's.
+    if (mainBrowser)
+        adress->setText(url);
 }
 
 void TMain_Form::Chromium1BeforeBrowse(TChromium *, const QUrl &, bool, bool, bool &)

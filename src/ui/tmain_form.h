@@ -130,7 +130,7 @@ private:
     void Mod_RadioGroupClick();
     void Timer2Timer();
     bool adressKeyPress(QKeyEvent *event);
-    void Chromium1AddressChange(TChromium *sender, const QString &url);
+    void Chromium1AddressChange(TChromium *sender, const QString &url, bool mainBrowser);
     void Chromium1BeforeBrowse(TChromium *sender, const QUrl &url, bool isMainFrame, bool isRedirect, bool &result);
     void Chromium1KeyEvent(TChromium *sender, QKeyEvent *event, bool &result);
     void Chromium1BeforeContextMenu(TChromium *sender, const ContextMenuParams &params, QMenu *model);

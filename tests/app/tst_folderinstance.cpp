@@ -2,16 +2,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The folder's lock and socket name; a second copy meeting the first is tested with the built
-// program (tst_program).
+// The folders' locks and socket names; a second copy meeting the first is tested with the
+// built program (tst_program).
 class TestFolderInstance : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList out;
+        for (const QString &name : names)
+            out.append(m_dir.filePath(name));
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -40,13 +49,61 @@ private slots:
         QVERIFY(name.size() < 64);
     }
 
+    // A copy on folders that another copy holds any of ends; one on other folders runs. What a
+    // copy that ends had taken is free again at once.
+    void claim_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<int>("claim");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("other folders") << QStringList{"p1", "data"} << QStringList{"p2", "data2"}
+                                       << int(FolderInstance::Claim::Ours) << "";
+        QTest::newRow("the data folder shared") << QStringList{"p1", "s1", "data"} << QStringList{"p2", "s2", "data"}
+                                                << int(FolderInstance::Claim::HeldByAnother) << "data";
+        QTest::newRow("the profile shared, spelt otherwise") << QStringList{"a/cache"} << QStringList{"x", "link/cache/"}
+                                                             << int(FolderInstance::Claim::HeldByAnother) << "link/cache/";
+        QTest::newRow("one folder twice, by a link") << QStringList{} << QStringList{"a/cache", "link/cache"}
+                                                     << int(FolderInstance::Claim::Ours) << "";
+    }
+    void claim()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(int, claim);
+        QFETCH(QString, held);
+        FolderInstance running(paths(first));
+        QCOMPARE(running.claim(), FolderInstance::Claim::Ours);
+        QSignalSpy raise(&running, &FolderInstance::raiseRequested);
+        {
+            FolderInstance later(paths(second));
+            QCOMPARE(int(later.claim()), claim);
+            QCOMPARE(later.heldFolder(), held.isEmpty() ? QString() : m_dir.filePath(held));
+            if (!held.isEmpty()) {
+                QVERIFY(later.askOwnerToRaise());
+                QVERIFY(raise.wait());
+                // Nothing stays taken by the copy that ends.
+                FolderInstance third(paths(second).mid(0, second.indexOf(held)));
+                QCOMPARE(third.claim(), FolderInstance::Claim::Ours);
+            }
+        }
+        // Every lock goes with its copy.
+        FolderInstance after(paths(second));
+        QCOMPARE(after.claim(), held.isEmpty() ? FolderInstance::Claim::Ours : FolderInstance::Claim::HeldByAnother);
+    }
+
     void noLockWhereNoFolderCanBe()
     {
         QFile file(m_dir.filePath(QStringLiteral("soubor")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        FolderInstance instance(m_dir.filePath(QStringLiteral("soubor/cache")));
+        FolderInstance instance(paths({QStringLiteral("p3"), QStringLiteral("soubor/cache")}));
         QCOMPARE(instance.claim(), FolderInstance::Claim::NotPossible);
+        QCOMPARE(instance.heldFolder(), m_dir.filePath(QStringLiteral("soubor/cache")));
+        QVERIFY(!instance.problem().isEmpty());
+        // p3, taken before, is free again.
+        FolderInstance other(paths({QStringLiteral("p3")}));
+        QCOMPARE(other.claim(), FolderInstance::Claim::Ours);
     }
 };
 

@@ -76,29 +76,48 @@ private slots:
     {
         QTemporaryDir work;
         ProgramRunner first(QStringLiteral(KAVELIN_PROGRAM), work.path());
-        first.start();
-        const QString window = first.waitForWindow(QStringLiteral("Kavelin"));
-        QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        xsession::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
-        QTRY_COMPARE(first.windowCount(QStringLiteral("Kavelin")), 0);
-
         ProgramRunner second(QStringLiteral(KAVELIN_PROGRAM), work.path());
-        second.process().setProcessChannelMode(QProcess::SeparateChannels);
-        second.start();
-        // The first copy's window again, and the second's box.
-        QTRY_COMPARE_WITH_TIMEOUT(first.windowCount(QStringLiteral("Kavelin")), 2, 20000);
-        QStringList shown = xsession::windows(QStringLiteral("Kavelin"));
-        QVERIFY(shown.removeOne(window));
-        xsession::activate(shown.first());
-        xsession::keys({QStringLiteral("Return")});
-        QCOMPARE(second.waitForExit(), 0);
-        QVERIFY(QString::fromUtf8(second.process().readAllStandardError())
-                    .contains(QStringLiteral("Kavelin už v této složce běží (%1).").arg(work.path())));
+        secondCopyEnds(first, second, work.filePath(QStringLiteral("cache")));
+    }
 
-        QCOMPARE(first.process().state(), QProcess::Running);
-        QCOMPARE(xsession::windows(QStringLiteral("Kavelin")), QStringList{window});
-        first.closeWindow(window);
-        QCOMPARE(first.waitForExit(), 0);
+    // Two copies from two folders, each with its own settings and profile, on the same user's
+    // data (the queue, the records): the second brings the first forward and ends.
+    void secondCopyFromAnotherFolderOnTheSameUserData()
+    {
+        QTemporaryDir firstFolder;
+        QTemporaryDir secondFolder;
+        QTemporaryDir firstWork;
+        QTemporaryDir secondWork;
+        const QString firstProgram = ProgramRunner::copyProgram(QStringLiteral(KAVELIN_PROGRAM), firstFolder.path());
+        const QString secondProgram = ProgramRunner::copyProgram(QStringLiteral(KAVELIN_PROGRAM), secondFolder.path());
+        QVERIFY(!firstProgram.isEmpty() && !secondProgram.isEmpty());
+        ProgramRunner first(firstProgram, firstWork.path());
+        ProgramRunner second(secondProgram, secondWork.path());
+        second.shareUserFolders(first);
+        secondCopyEnds(first, second, first.dataFolder());
+    }
+
+    // A folder that cannot be locked (here one that cannot even be made) stops the start with
+    // an error box: no copy runs without its lock.
+    void folderThatCannotBeLockedIsAnError()
+    {
+        QTemporaryDir work;
+        QFile file(work.filePath(QStringLiteral("soubor")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        program.environment().insert(QStringLiteral("XDG_DATA_HOME"), file.fileName());
+        program.process().setProcessChannelMode(QProcess::SeparateChannels);
+        program.start();
+        const QString box = program.waitForWindow(QStringLiteral("Kavelin"));
+        QVERIFY2(!box.isEmpty(), "no error box");
+        QVERIFY2(xsession::geometry(box).width() < 668, "the main window, not a box");
+        xsession::activate(box);
+        xsession::keys({QStringLiteral("Return")});
+        QCOMPARE(program.waitForExit(), 1);
+        const QString said = QString::fromUtf8(program.process().readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("složku %1/Kavelin se nepodařilo zamknout").arg(file.fileName())),
+                 qPrintable(said));
     }
 
     // A copy killed leaves its lock and, when killed at the settings file's rename, a temporary
@@ -163,6 +182,35 @@ private slots:
     }
 
 private:
+    // first runs with its window minimised; second, started then, says which folder first holds,
+    // brings first's window back, and ends when its box is answered; first runs on.
+    static void secondCopyEnds(ProgramRunner &first, ProgramRunner &second, const QString &heldFolder)
+    {
+        first.start();
+        const QString window = first.waitForWindow(QStringLiteral("Kavelin"));
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        xsession::xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        QTRY_COMPARE(first.windowCount(QStringLiteral("Kavelin")), 0);
+
+        second.process().setProcessChannelMode(QProcess::SeparateChannels);
+        second.start();
+        // The first copy's window again, and the second's box.
+        QTRY_COMPARE_WITH_TIMEOUT(first.windowCount(QStringLiteral("Kavelin")), 2, 20000);
+        QStringList shown = xsession::windows(QStringLiteral("Kavelin"));
+        QVERIFY(shown.removeOne(window));
+        xsession::activate(shown.first());
+        xsession::keys({QStringLiteral("Return")});
+        QCOMPARE(second.waitForExit(), 0);
+        const QString said = QString::fromUtf8(second.process().readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("Kavelin už běží a používá složku %1.\nJeho okno je teď v popředí.").arg(heldFolder)),
+                 qPrintable(said));
+
+        QCOMPARE(first.process().state(), QProcess::Running);
+        QCOMPARE(xsession::windows(QStringLiteral("Kavelin")), QStringList{window});
+        first.closeWindow(window);
+        QCOMPARE(first.waitForExit(), 0);
+    }
+
     TestHttpServer m_server;
 };
 

@@ -7,14 +7,17 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 namespace {
@@ -203,6 +206,7 @@ private slots:
         QVERIFY(loadAndWait(*m_host, m_server.url(QStringLiteral("/moved"))));
         QTRY_VERIFY(!address.isEmpty());
         QCOMPARE(address.last().at(1).toString(), m_server.url(QStringLiteral("/second")).toString());
+        QCOMPARE(address.last().at(2).toBool(), true);
         QCOMPARE(m_host->CurrentUrl(), m_server.url(QStringLiteral("/second")).toString());
     }
 
@@ -232,7 +236,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsFor("/second").size() >= 1, pageTimeout);
         QTRY_VERIFY(!address.isEmpty());
         QCOMPARE(QUrl(address.last().at(1).toString()).path(), QStringLiteral("/second"));
-        // The main browser stays where it was.
+        // Told as the pop-up's, and the main browser stays where it was.
+        QCOMPARE(address.last().at(2).toBool(), false);
         QCOMPARE(QUrl(m_host->CurrentUrl()).path(), QStringLiteral("/opener"));
         bool popupNavigation = false;
         for (const QList<QVariant> &args : browse)
@@ -309,29 +314,27 @@ private slots:
     }
 
     // A file the browser does not show is offered as a download, in a box that blocks nothing.
+    // Cancelled, nothing of it stays in the folder, whether it had all arrived by then (a few
+    // bytes) or was still arriving (a long stream held paused).
     void downloadIsOffered_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("download") << QStringLiteral("Stáhnout") << true;
-        QTest::newRow("cancel") << QStringLiteral("Zrušit") << false;
+        QTest::addColumn<qint64>("streamed");
+        QTest::newRow("download") << QStringLiteral("Stáhnout") << qint64(0);
+        QTest::newRow("cancel") << QStringLiteral("Zrušit") << qint64(0);
+        QTest::newRow("cancel while it arrives") << QStringLiteral("Zrušit") << qint64(256) * 1024 * 1024;
     }
 
     void downloadIsOffered()
     {
         QFETCH(QString, button);
-        QFETCH(bool, saved);
+        QFETCH(qint64, streamed);
+        const bool saved = button == QStringLiteral("Stáhnout");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        m_host->DownloadFolder = folder.path();
-        TestHttpServer::Response blob;
-        blob.body = QByteArray("\x00\x01binary\x02", 9);
-        blob.contentType = "application/octet-stream";
-        blob.headers = {{"Content-Disposition", "attachment; filename=\"data.bin\""}};
-        m_server.setRoute("/blob", blob);
-        m_host->NavigateTo(m_server.url(QStringLiteral("/blob")).toString());
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((box = visibleMessageBox()) != nullptr, pageTimeout);
+        QPointer<QWebEngineDownloadRequest> download;
+        QMessageBox *box = offerDownload(folder.path(), streamed, download);
+        QVERIFY(box);
         QVERIFY(box->text().contains(QStringLiteral("data.bin")));
         QCOMPARE(box->windowModality(), Qt::NonModal);
         QAbstractButton *choice = nullptr;
@@ -340,17 +343,56 @@ private slots:
                 choice = b;
         QVERIFY(choice);
         choice->click();
+        QTRY_VERIFY(visibleMessageBox() == nullptr);
+        // The engine ends the download in its own time, even when the file had all arrived
+        // before the answer; only then is what stays in the folder final.
+        QTRY_VERIFY_WITH_TIMEOUT(download->isFinished(), pageTimeout);
         const QString path = folder.filePath(QStringLiteral("data.bin"));
         if (saved) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() == 9, pageTimeout);
+            QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCompleted);
+            QCOMPARE(QFileInfo(path).size(), 9);
         } else {
-            QTRY_VERIFY(visibleMessageBox() == nullptr);
-            QTRY_VERIFY(!QFileInfo::exists(path));
-            QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+            // A cancelled download's partial file is removed by the engine after it has ended.
+            QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
     }
 
+    // A box that goes with its window unanswered cancels its download: no partial file stays.
+    void downloadOfferGoesWithItsWindow()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QPointer<QWebEngineDownloadRequest> download;
+        QVERIFY(offerDownload(folder.path(), qint64(256) * 1024 * 1024, download));
+        delete m_host;
+        m_host = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(download->isFinished(), pageTimeout);
+        QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
+        QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
 private:
+    // Opens data.bin (9 bytes, or a stream of streamed bytes) in the host and returns the box
+    // that offers it, with the engine's download; null when no box came.
+    QMessageBox *offerDownload(const QString &folder, qint64 streamed, QPointer<QWebEngineDownloadRequest> &download)
+    {
+        m_host->DownloadFolder = folder;
+        TestHttpServer::Response blob;
+        blob.body = QByteArray("\x00\x01binary\x02", 9);
+        blob.streamBytes = streamed;
+        blob.contentType = "application/octet-stream";
+        blob.headers = {{"Content-Disposition", "attachment; filename=\"data.bin\""}};
+        m_server.setRoute("/blob", blob);
+        QObject context;
+        connect(m_profile, &QWebEngineProfile::downloadRequested, &context,
+                [&download](QWebEngineDownloadRequest *request) { download = request; });
+        m_host->NavigateTo(m_server.url(QStringLiteral("/blob")).toString());
+        QMessageBox *box = nullptr;
+        for (QDeadlineTimer deadline(pageTimeout); !(box = visibleMessageBox()) && !deadline.hasExpired();)
+            QTest::qWait(20);
+        return box && download ? box : nullptr;
+    }
+
     static QMessageBox *visibleMessageBox()
     {
         for (QWidget *w : QApplication::topLevelWidgets())

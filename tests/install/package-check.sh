@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build folder and checks it as a user meets it: its files, its
 # dependencies, its menu entry and metainfo, and the program started from the unpacked package
-# in a folder it cannot write to, which must keep its settings and profile in the user's folders
-# and write nowhere else. Runs on an X server with a window manager:
+# in a read-only folder (which root may write all the same), which must keep its settings and
+# profile in the user's folders and write nowhere else. Runs on an X server with a window manager:
 #   tests/support/under-x.sh --wm tests/install/package-check.sh build
 set -eu
 build=$(cd "$1" && pwd)
@@ -57,8 +57,8 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" >"$w
   { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 check "menu entry and metainfo"
 
-# The program, started from the unpacked package as another user would start an installed
-# copy: its folder is not writable, its user's folders are empty but for settings that an
+# The program, started from the unpacked package as a user would start an installed copy:
+# its folder is read-only, its user's folders are empty but for settings that an
 # older copy left beside the program and a temporary file of a write that never finished.
 home="$work/home"
 mkdir -p "$home/config/Kavelin" "$home/data" "$home/cache" "$home/runtime" "$work/cwd"
@@ -70,11 +70,8 @@ chmod 700 "$home/runtime"
 chmod 755 "$work"
 run=(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
      XDG_RUNTIME_DIR="$home/runtime" "$root/usr/bin/kavelin")
-if [ "$(id -u)" = 0 ]; then
-  # Root writes anywhere: the program runs as an ordinary user, as an installed copy would.
-  chown -R 65534:65534 "$home" "$work/cwd"
-  run=(setpriv --reuid=65534 --regid=65534 --clear-groups "${run[@]}")
-fi
+# Run as root, which may write anywhere, the installed copy must keep to the user's folders all
+# the same (as under sudo); run as anyone else, its folder is not theirs to write.
 snapshot() { (cd "$work" && find root cwd -printf '%p %s %T@ %m\n' | LC_ALL=C sort); }
 before=$(snapshot)
 

@@ -1,14 +1,16 @@
 #include "app/appfolders.h"
 #include "sniper/positions.h"
+#include "ui/queueserver.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FolderFacts)
 
-// Where the program keeps its files: beside itself when it can write there, in the user's
-// folders when it is installed.
+// Where the program keeps its files: beside itself when it runs from a build or a copied
+// folder it can write to, in the user's folders when it is installed, whoever runs it.
 class TestAppFolders : public QObject
 {
     Q_OBJECT
@@ -71,9 +73,40 @@ private slots:
         FolderFacts unpacked = installed();
         unpacked.programDir = QStringLiteral("/tmp/look/usr/bin");
         unpacked.installedDataDir = QStringLiteral("/tmp/look/usr/bin/../share/kavelin");
+        FolderFacts asRoot = installed();
+        asRoot.programDirWritable = true;
+        asRoot.currentDir = QStringLiteral("/root");
+        asRoot.configLocation = QStringLiteral("/root/.config/Kavelin");
+        asRoot.dataLocation = QStringLiteral("/root/.local/share/Kavelin");
+        QTest::newRow("installed, run as root") << asRoot << false
+            << "/root/.config/Kavelin" << "/root/.local/share/Kavelin/cache"
+            << "/root/.local/share/Kavelin/prihozy" << "/usr/share/kavelin/kavelin.txt" << "";
+
+        FolderFacts cmakeInstall = installed();
+        cmakeInstall.programDir = QStringLiteral("/home/ann/opt/bin");
+        cmakeInstall.programDirWritable = true;
+        cmakeInstall.installedDataDir = QStringLiteral("/home/ann/opt/bin/../share/kavelin");
+        QTest::newRow("installed into the user's own folder") << cmakeInstall << false
+            << "/home/ann/.config/Kavelin" << "/home/ann/.local/share/Kavelin/cache"
+            << "/home/ann/.local/share/Kavelin/prihozy" << "/home/ann/opt/share/kavelin/kavelin.txt" << "";
+
+        FolderFacts readOnlyCopy = portable(QStringLiteral("/media/cd/kavelin"));
+        readOnlyCopy.programDirWritable = false;
+        QTest::newRow("copied folder the user cannot write to") << readOnlyCopy << false
+            << "/home/ann/.config/Kavelin" << "/home/ann/.local/share/Kavelin/cache"
+            << "/home/ann/.local/share/Kavelin/prihozy" << "/media/cd/kavelin/kavelin.txt" << "";
+
         QTest::newRow("package unpacked elsewhere") << unpacked << false
             << "/home/ann/.config/Kavelin" << "/home/ann/.local/share/Kavelin/cache"
             << "/home/ann/.local/share/Kavelin/prihozy" << "/tmp/look/usr/share/kavelin/kavelin.txt" << "";
+    }
+
+    // The queue's folder, which the running copy locks, is the one the queue is kept in.
+    void queueFolderIsTheQueuesOwn()
+    {
+        const AppFolders folders = ::chooseFolders(currentFolderFacts(QStringLiteral("../share/kavelin")));
+        QCOMPARE(folders.queueFolder, QFileInfo(QueueServer::defaultPath()).absolutePath());
+        QVERIFY(foldersToLock(folders).contains(folders.queueFolder));
     }
 
     void chooseFolders()

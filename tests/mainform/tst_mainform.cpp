@@ -139,6 +139,25 @@ private slots:
         QTRY_COMPARE(m_form->adress->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
+    // A pop-up that the page opens on another address leaves the box with the main page's.
+    void addressBoxKeepsTheMainPageWhileAPopupLoads()
+    {
+        QSignalSpy finished(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
+        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
+        QVERIFY(finished.wait(pageTimeout));
+        QSignalSpy address(m_form->Chromium1, &TChromium::OnAddressChange);
+        m_form->Chromium1->page()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
+        const QString popup = m_server.url(QStringLiteral("/")).toString();
+        const auto popupAt = [&] {
+            for (const QList<QVariant> &args : address)
+                if (!args.at(2).toBool() && args.at(1).toString() == popup)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(popupAt(), pageTimeout);
+        QCOMPARE(m_form->adress->text(), m_server.url(QStringLiteral("/typed")).toString());
+    }
+
     void enterLoadsTheTypedTextUnchanged()
     {
         m_form->show();

@@ -14,6 +14,19 @@ ProgramRunner::ProgramRunner(const QString &program, const QString &workingDirec
 {
     m_process.setWorkingDirectory(workingDirectory);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_userFolders.filePath(QStringLiteral("config")));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_userFolders.filePath(QStringLiteral("data")));
+}
+
+QString ProgramRunner::dataFolder() const
+{
+    return QDir(m_environment.value(QStringLiteral("XDG_DATA_HOME"))).filePath(QStringLiteral("Kavelin"));
+}
+
+void ProgramRunner::shareUserFolders(const ProgramRunner &other)
+{
+    for (const QString &name : {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME")})
+        m_environment.insert(name, other.m_environment.value(name));
 }
 
 ProgramRunner::~ProgramRunner()

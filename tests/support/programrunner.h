@@ -4,9 +4,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Runs the built program as a user would, on the test's X server, and drives it from outside
-// (through the X session's tools, see xsession.h).
+// (through the X session's tools, see xsession.h). Each program gets user folders of its own
+// (configuration and data), so that programs of tests running side by side never share them.
 class ProgramRunner
 {
 public:
@@ -14,6 +16,10 @@ public:
     ~ProgramRunner();
 
     QProcessEnvironment &environment() { return m_environment; }
+    // The program's user data folder (where the queue and the records lie).
+    QString dataFolder() const;
+    // Runs the program on the same user folders as other, as a second copy of the same user.
+    void shareUserFolders(const ProgramRunner &other);
     void start();
     // The X window id of the first visible window with exactly this title; empty on timeout.
     QString waitForWindow(const QString &title, int timeoutMs = 30000);
@@ -32,6 +38,7 @@ public:
     static QString copyProgram(const QString &program, const QString &folder);
 
 private:
+    QTemporaryDir m_userFolders;
     QString m_program;
     QProcess m_process;
     QProcessEnvironment m_environment;
