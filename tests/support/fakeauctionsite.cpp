@@ -6,7 +6,7 @@
 
 namespace {
 
-QByteArray box(const QRect &r)
+QByteArray boxAt(const QRect &r)
 {
     return QStringLiteral("position:absolute;left:%1px;top:%2px;width:%3px;height:%4px;font-size:18px;")
         .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
@@ -14,7 +14,7 @@ QByteArray box(const QRect &r)
 
 // Every page tells the site when its first frame has been drawn (two animation frames after
 // the script runs), so that a test acting on the screen waits for that and not for a guess.
-QByteArray pageStart(const QString &title = QStringLiteral("Aukce"))
+QByteArray startOfPage(const QString &title)
 {
     return "<!doctype html><html><head><meta charset=utf-8><title>" + title.toHtmlEscaped().toUtf8()
         + "</title><script>requestAnimationFrame(function () { requestAnimationFrame(function () {"
@@ -28,12 +28,12 @@ QByteArray pageStart(const QString &title = QStringLiteral("Aukce"))
 // is for, and shows its end above the field.
 QByteArray itemPage(const QString &title, const QByteArray &item, const QTime &end)
 {
-    QByteArray page = pageStart(title) + "<form action='/bid' method='get'>";
+    QByteArray page = startOfPage(title) + "<form action='/bid' method='get'>";
     if (!item.isEmpty())
         page += "<input type=hidden name=item value='" + QString::fromUtf8(item).toHtmlEscaped().toUtf8() + "'>";
-    page += "<input id=amount name=amount value='10' autocomplete=off style='" + box(FakeAuctionSite::amountField) + "'>"
-            "<button id=bid type=submit style='" + box(FakeAuctionSite::bidButton) + "'>Přihodit</button>"
-            "</form><p id=notice style='display:none;margin:0;" + box(FakeAuctionSite::amountField)
+    page += "<input id=amount name=amount value='10' autocomplete=off style='" + boxAt(FakeAuctionSite::amountField) + "'>"
+            "<button id=bid type=submit style='" + boxAt(FakeAuctionSite::bidButton) + "'>Přihodit</button>"
+            "</form><p id=notice style='display:none;margin:0;" + boxAt(FakeAuctionSite::amountField)
         + "'>Aukce byla prodloužena</p>";
     if (end.isValid())
         page += "<p style='position:absolute;left:100px;top:40px;margin:0;font-size:18px'>Končí: "
@@ -48,6 +48,16 @@ QByteArray itemPage(const QString &title, const QByteArray &item, const QTime &e
 }
 
 } // namespace
+
+QByteArray FakeAuctionSite::pageStart(const QString &title)
+{
+    return startOfPage(title);
+}
+
+QByteArray FakeAuctionSite::box(const QRect &place)
+{
+    return boxAt(place);
+}
 
 bool FakeAuctionSite::start()
 {

@@ -44,11 +44,32 @@ public:
     // The bids and confirmations that came from the page at path.
     QList<Arrival> bidsFor(const QByteArray &path) const;
     QList<Arrival> confirmationsFor(const QByteArray &path) const;
+    // Item pages built the ways real auction sites build them, each taught nothing of its own:
+    // the bid is taught on /item and must find its elements there as well.
+    enum class ItemPage {
+        LongTitle,            // a title of three lines pushes the form down; a search field and a
+                              // "Sledovat" button stand where the field and the bid button stood
+        DisabledButton,       // the bid button is disabled until an amount is typed
+        Grouping,             // the field groups the digits as they are typed: "4 711"
+        Prefilled,            // the field holds the least bid, "1 250"
+        Shadow,               // the form lies in a web component's open shadow root
+        Frame,                // the form lies in a frame of the same site
+        InPageConfirmation,   // the bid button opens the confirmation in the page, no page load
+        Decoy,                // another auction's form, its button alike, where the form stood
+    };
+    // Adds the page and returns its path; its bids and confirmations carry that path.
+    QByteArray addItemPage(ItemPage kind);
+    // A form of another item on the decoy page sends its bids with this item.
+    static constexpr char decoyItem[] = "/item/jina";
     // Clears the record, and the layout stays as it is.
     void clear();
     // The item page moves its amount field down and shows a notice in its place.
     void shiftLayout();
     TestHttpServer &server() { return m_server; }
+
+    // The start of every page of the site, and a box of the page's style at a place.
+    static QByteArray pageStart(const QString &title = QStringLiteral("Aukce"));
+    static QByteArray box(const QRect &place);
 
 private:
     QList<Arrival> arrivals(const QByteArray &path) const;

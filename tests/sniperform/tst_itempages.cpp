@@ -1,0 +1,148 @@
+#include "browser/browserpage.h"
+#include "browser/browserview.h"
+#include "browser/tchromium.h"
+#include "fakeauctionsite.h"
+#include "messageboxanswerer.h"
+#include "sniper/countdown.h"
+#include "tmain_formtestaccess.h"
+#include "ui/tmain_form.h"
+#include "ui/tradiogroup.h"
+#include "webtest.h"
+#include "webwait.h"
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace {
+using webtest::pageTimeout;
+using Page = FakeAuctionSite::ItemPage;
+
+QString withoutBlanks(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+} // namespace
+
+// Taught once on the plain item page, the bid goes to the item on pages built otherwise, with
+// the real window, the real browser and real input through the X server: the exact amount
+// reaches the site and nothing else is touched.
+class TestItemPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_site.start());
+        QVERIFY(m_dir.isValid());
+        TMain_FormHooks hooks;
+        hooks.SettingsFolder = m_dir.path();
+        hooks.RecordsFolder = QDir(m_dir.path()).filePath(QStringLiteral("prihozy"));
+        m_form = new TMain_Form(&m_profile, hooks);
+        m_form->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        // The user's routine, through the window's own capture: the field and the bid button on
+        // the plain item page, the confirm button on the confirmation page.
+        load(m_site.itemUrl());
+        teach(1, FakeAuctionSite::amountField);
+        teach(2, FakeAuctionSite::bidButton);
+        load(m_site.confirmationUrl(QStringLiteral("0")));
+        teach(3, FakeAuctionSite::confirmButton);
+        QCOMPARE(m_answerer.texts(), QStringList(3, QStringLiteral("Pozice byly uloženy.")));
+        m_answerer.seen.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_form;
+    }
+
+    void theBidFindsWhatWasTaught_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("form pushed down by a long title") << int(Page::LongTitle) << "4711" << false;
+        QTest::newRow("button disabled until an amount is typed") << int(Page::DisabledButton) << "812" << false;
+        QTest::newRow("field grouping the digits") << int(Page::Grouping) << "4711" << false;
+        QTest::newRow("field prefilled with the least bid") << int(Page::Prefilled) << "1500" << false;
+        QTest::newRow("form in a web component") << int(Page::Shadow) << "2222" << false;
+        QTest::newRow("form in a frame") << int(Page::Frame) << "3333" << false;
+        QTest::newRow("a decoy where the form stood") << int(Page::Decoy) << "650" << false;
+        QTest::newRow("confirmation in the same page") << int(Page::InPageConfirmation) << "975" << true;
+    }
+    void theBidFindsWhatWasTaught()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, amount);
+        QFETCH(bool, live);
+        const QByteArray path = m_site.addItemPage(Page(kind));
+        load(m_site.url(path));
+        m_site.clear();
+        QVERIFY(fire(amount, live));
+        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
+        QCOMPARE(m_answerer.texts(), QStringList());   // no question at arming, no failure
+        m_answerer.seen.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.bids().size(), 1, pageTimeout);
+        const QList<FakeAuctionSite::Arrival> bids = m_site.bids();
+        QCOMPARE(bids.first().item, QString::fromUtf8(path));
+        QCOMPARE(withoutBlanks(bids.first().amount), amount);
+        if (live) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_site.confirmations().size(), 1, pageTimeout);
+            QCOMPARE(m_site.confirmations().first().amount, amount);
+        }
+        QVERIFY(m_site.bidsFor(FakeAuctionSite::decoyItem).isEmpty());
+    }
+
+private:
+    void load(const QUrl &url)
+    {
+        // A page that the last bid set loading may finish over this one: loaded until it stands.
+        QWebEnginePage &page = *m_form->Chromium1->page();
+        QTRY_VERIFY_WITH_TIMEOUT(webtest::loadAndWait(page, url) && page.url() == url, pageTimeout);
+    }
+
+    void teach(int position, const QRect &onPage)
+    {
+        BrowserView *view = m_form->Chromium1->view();
+        ContextMenuParams params;
+        params.viewPos = onPage.center();
+        const qreal ratio = view->devicePixelRatioF();
+        const QPoint global = view->mapToGlobal(params.viewPos);
+        params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+        bool handled = false;
+        inside(m_form).Chromium1ContextMenuCommand(m_form->Chromium1, params, 100 + position, {}, handled);
+        QVERIFY(handled);
+    }
+
+    // Arms for an end an hour ahead, then lets the moment come at once; true once the bid ended.
+    bool fire(const QString &amount, bool live)
+    {
+        m_form->castka1_edit->setText(amount);
+        m_form->Mod_RadioGroup->setItemIndex(live ? 1 : 0);
+        m_form->doKonce_DTP->setDateTime(QDateTime::currentDateTime().addSecs(3600));
+        QSignalSpy finished(m_form, &TMain_Form::bidFinished);
+        inside(m_form).Odpocitavat_BTTClick();
+        if (!m_form->Timer1->isActive())
+            return false;
+        inside(m_form).TargetTime() = inside(m_form).hooks().Now() - 1.0 / 86400000.0 * 2;
+        inside(m_form).Timer1Timer();
+        return finished.size() == 1;
+    }
+
+    FakeAuctionSite m_site;
+    QTemporaryDir m_dir;
+    QWebEngineProfile m_profile;
+    TMain_Form *m_form = nullptr;
+    MessageBoxAnswerer m_answerer;
+};
+
+KAVELIN_WEBTEST_MAIN(TestItemPages)
+#include "tst_itempages.moc"
