@@ -94,6 +94,7 @@ void TMain_Form::connectHandlers()
     connect(UdrzovaniSpojeni_Timer, &QTimer::timeout, this, &TMain_Form::UdrzovaniSpojeni_TimerTimer);
     setUpWatch();
     setUpHistory();
+    setUpVerify();
     Fronta = new QueueServer(this, QueueServer::defaultPath());
 }
 

@@ -103,6 +103,7 @@ public:
     QCheckBox *PodleServeru_CheckBox;
     QLabel *Hlidani_Label;
     QPushButton *Historie_BTT;
+    QPushButton *OveritPozice_BTT;
     QueueServer *Fronta = nullptr;
 
 signals:
@@ -137,6 +138,7 @@ private:
     void Chromium1ContextMenuCommand(TChromium *sender, const ContextMenuParams &params, int commandId,
                                      Qt::KeyboardModifiers eventFlags, bool &result);
     void Odpocitavat_BTTClick();
+    void OveritPozice_BTTClick();
     void Button5Click();
     void Timer1Timer();
     void UdrzovaniSpojeni_TimerTimer();
@@ -164,6 +166,7 @@ private:
     void showSiteTime();
     void tellWatch(const QString &text, bool alert);
     void setUpHistory();
+    void setUpVerify();
     void startRecord(qint32 seconds);
     void recordEvent(const QString &event, const QJsonObject &fields = {});
     std::shared_ptr<BidRecord> recordFiring();

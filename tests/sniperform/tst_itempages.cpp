@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,23 @@ private slots:
             QCOMPARE(m_site.confirmations().first().amount, amount);
         }
         QVERIFY(m_site.bidsFor(FakeAuctionSite::decoyItem).isEmpty());
+    }
+
+    void checkingThePositionsShowsWhatIsFound()
+    {
+        load(m_site.url(m_site.addItemPage(Page::LongTitle)));
+        m_form->OveritPozice_BTT->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_answerer.texts().size(), 1, pageTimeout);
+        const QString text = m_answerer.texts().first();
+        m_answerer.seen.clear();
+        QVERIFY2(text.contains(QStringLiteral("Pozice 1 (pole pro výši příhozu): nalezen prvek <input id=\"amount\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Pozice 2 (tlačítko Přihodit na stránce zboží): nalezen prvek <button id=\"bid\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("se hledá až na stránce potvrzení")), qPrintable(text));
+        // Outlined in the page: what was found, not what stands where it was taught.
+        const QString outlines = webtest::runJs(*m_form->Chromium1->page(),
+            QStringLiteral("['amount', 'bid', 'search', 'watch'].map(function (id) {"
+                           " return document.getElementById(id).style.outlineStyle || '-'; }).join(' ')")).toString();
+        QCOMPARE(outlines, QStringLiteral("solid solid - -"));
     }
 
 private:
