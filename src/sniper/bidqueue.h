@@ -20,6 +20,9 @@ struct QueuedBid
     QString amount;
     bool live = false;   // "ostrý mód": the bid is confirmed
     QueueState state = QueueState::Waiting;
+    // What the last look at its page found wrong with the taught positions; empty when they
+    // were found. Not kept in the file: it is looked at again when the page is loaded.
+    QString positions;
 };
 
 // What the queue takes of a page's title; the rest is cut off.

@@ -5,9 +5,11 @@
 #include "desktop/alerts.h"
 #include "desktop/sleepinhibitor.h"
 #include "sniper/bidamount.h"
+#include "sniper/bidenvironment.h"
 #include "sniper/bidoutcome.h"
 #include "sniper/countdown.h"
 #include "sniper/listcut.h"
+#include "sniper/positioncheck.h"
 #include "ui/messages.h"
 #include "ui/queuestore.h"
 #include "ui/tmain_form.h"
@@ -118,12 +120,17 @@ void QueueServer::add()
                     m_form);
         return;
     }
+    bid.positions = positionProblems();
     const QString refused = m_store->add(bid, now);
     if (!refused.isEmpty()) {
         showMessage(refused, m_form);
         return;
     }
-    tell(QStringLiteral("Příhoz %1 byl zařazen do fronty.").arg(queuedBidName(bid)), false);
+    if (bid.positions.isEmpty())
+        tell(QStringLiteral("Příhoz %1 byl zařazen do fronty.").arg(queuedBidName(bid)), false);
+    else
+        tell(QStringLiteral("Příhoz %1 byl zařazen do fronty, ale na jeho stránce: %2").arg(queuedBidName(bid), bid.positions),
+             true);
 }
 
 void QueueServer::showQueue()
@@ -262,6 +269,7 @@ void QueueServer::armServed(quint64 id)
     const QueuedBid bid = *found;
     QObject::disconnect(m_pageLoaded);
     m_servedArmed = true;
+    m_store->setPositions(id, positionProblems());
     // The panel shows the queued bid, and its countdown is armed as the user would arm it.
     const double now = m_form->m_hooks.Now();
     m_form->doKonce_DTP->setDateTime(fromDays(bid.end));
@@ -275,6 +283,19 @@ void QueueServer::armServed(quint64 id)
     m_arming = false;
     if (!m_form->Timer1->isActive())
         finishServing(QueueState::Failed, QStringLiteral("Odpočet příhozu %1 z fronty se nepodařilo zapnout.").arg(queuedBidName(bid)));
+}
+
+QString QueueServer::positionProblems()
+{
+    // The positions the bid uses on the item page, looked up on the page in view.
+    const std::unique_ptr<BidEnvironment> env = m_form->m_hooks.OpenBidEnvironment();
+    QStringList problems;
+    for (int position : {1, 2}) {
+        const PositionCheck check = checkPosition(*env, position);
+        if (!check.ok)
+            problems.append(check.text);
+    }
+    return problems.join(QLatin1Char(' '));
 }
 
 void QueueServer::panelBidFinished(bool ok)

@@ -57,6 +57,8 @@ private:
     void armServed(quint64 id);
     void finishServing(QueueState state, const QString &text);
     void panelBidFinished(bool ok);
+    // What is wrong with the taught positions on the page in view; empty when all were found.
+    QString positionProblems();
     void holdAwake();
     void tellAtStart(const LoadedQueue &loaded);
     void tell(const QString &text, bool alert);

@@ -88,6 +88,17 @@ void QueueStore::setState(quint64 id, QueueState state)
     }
 }
 
+void QueueStore::setPositions(quint64 id, const QString &problems)
+{
+    for (QueuedBid &bid : m_bids) {
+        if (bid.id == id && bid.positions != problems) {
+            bid.positions = problems;
+            emit changed();
+            return;
+        }
+    }
+}
+
 void QueueStore::setEnd(quint64 id, double end)
 {
     for (QueuedBid &bid : m_bids) {

@@ -27,6 +27,8 @@ public:
     QString change(quint64 id, const QString &amount, qint32 seconds, bool live, double now);
     void remove(quint64 id);
     void setState(quint64 id, QueueState state);
+    // What the look at the bid's page found wrong with the taught positions (empty: nothing).
+    void setPositions(quint64 id, const QString &problems);
     // The end as the site shows it now, for a bid whose auction was extended while served.
     void setEnd(quint64 id, double end);
 

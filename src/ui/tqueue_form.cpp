@@ -100,6 +100,11 @@ void TQueue_Form::refresh()
         auto *state = cell(queueStateText(bid.state));
         if (bid.state == QueueState::Failed || bid.state == QueueState::Missed)
             state->setForeground(failedColor);
+        if (!bid.positions.isEmpty() && isPending(bid.state)) {
+            state->setText(state->text() + QStringLiteral(", pozice nenalezeny"));
+            state->setForeground(failedColor);
+            state->setToolTip(bid.positions);
+        }
         Fronta_Table->setItem(row, StateColumn, state);
         Fronta_Table->setItem(row, LeftColumn, cell(QString()));
         if (bid.id == selected)
