@@ -198,6 +198,8 @@ void TMain_Form::siteClockMeasured(std::optional<ClockOffset> offset)
                           ? QStringLiteral("Čas serveru se nepodařilo změřit znovu, platí předchozí měření.")
                           : QStringLiteral("Server aukce nesdělil svůj čas, odpočet se řídí časem počítače."),
                       false);
+        if (key == m_siteKey)
+            siteClockChanged();
         return;
     }
     const SiteClock clock = measuredSiteClock(*offset, ++m_siteClockMeasurements);
@@ -230,8 +232,9 @@ void TMain_Form::siteClockChanged()
 void TMain_Form::askAboutSiteClock()
 {
     const auto clock = m_siteClocks.constFind(m_siteKey);
-    if (m_askingAboutSiteClock || !Timer1->isActive() || m_siteKey.isEmpty() || clock == m_siteClocks.cend()
-        || clock->trust != SiteClock::Trust::Unanswered)
+    // While the site is being measured, the question waits for what the measurement finds.
+    if (m_askingAboutSiteClock || !Timer1->isActive() || m_siteKey.isEmpty() || m_measuringKey == m_siteKey
+        || clock == m_siteClocks.cend() || clock->trust != SiteClock::Trust::Unanswered)
         return;
     const quint64 asked = clock->measurement;
     const QString question = siteClockQuestion(fromDays(m_hooks.Now()).toMSecsSinceEpoch(), clock->offset);
