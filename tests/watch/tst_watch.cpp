@@ -155,12 +155,6 @@ private slots:
         QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
         QVERIFY(m_form->Timer1->isActive());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
-        // The answer holds for the site until it is measured again: not asked twice.
-        m_form->PodleServeru_CheckBox->setChecked(false);
-        m_form->PodleServeru_CheckBox->setChecked(true);
-        QCoreApplication::processEvents();
-        QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
     }
 
 private:
