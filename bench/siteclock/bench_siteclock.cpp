@@ -1,5 +1,5 @@
-// Measures a site's clock ten times for each of a few known offsets and prints how far the
-// measurement lands from the truth and how long one measurement takes.
+// Measures a site's clock ten times for each of a few known offsets and prints, side by side,
+// how many requests one measurement sends, how far it lands from the truth and how long it takes.
 #include "browser/siteclockmeter.h"
 #include "testhttpserver.h"
 
@@ -17,6 +17,9 @@ double at(QList<double> values, double share)
     std::sort(values.begin(), values.end());
     return values[qMax<qsizetype>(0, qsizetype(std::ceil(share * double(values.size()))) - 1)];
 }
+
+constexpr double requestLimit = 12;
+constexpr double errorLimitMs = 20;
 } // namespace
 
 int main(int argc, char **argv)
@@ -29,21 +32,25 @@ int main(int argc, char **argv)
     }
     server.setRoute("/item", QByteArray("<html><body>item</body></html>"));
     SiteClockMeter meter;
-    std::printf("%-12s %-28s %-28s\n", "true offset", "error: median / worst (ms)", "time: median / worst (ms)");
+    std::printf("%-12s %-22s %-26s %-24s\n", "true offset", "requests: median / most",
+                "error: median / worst (ms)", "time: median / worst (ms)");
     bool ok = true;
-    for (const qint64 offset : {qint64(-20000), qint64(3250), qint64(0), qint64(-1400)}) {
+    double mostRequests = 0, worstError = 0;
+    for (const qint64 offset : {qint64(-20430), qint64(3250), qint64(0), qint64(-1400), qint64(3 * 3600 * 1000)}) {
         server.setClockOffset(offset);
-        QList<double> errors, times;
+        QList<double> errors, times, requests;
         for (int i = 0; i < 10; ++i) {
             QSignalSpy done(&meter, &SiteClockMeter::measured);
             QElapsedTimer took;
             took.start();
+            server.clearRequests();
             meter.measure(server.url(QStringLiteral("/item")));
-            if (!done.wait(10000)) {
+            if (!done.wait(30000)) {
                 ok = false;
                 continue;
             }
             times.append(double(took.elapsed()));
+            requests.append(double(server.requestsFor("/item").size()));
             const auto measured = done.first().first().value<std::optional<ClockOffset>>();
             if (measured)
                 errors.append(std::abs(measured->offsetMs - double(offset)));
@@ -52,10 +59,13 @@ int main(int argc, char **argv)
         }
         if (errors.isEmpty() || times.isEmpty())
             continue;
-        std::printf("%+9.3f s  %8.1f / %-17.1f %8.0f / %-17.0f  error/target %.2f, time/target %.2f\n",
-                    offset / 1000.0, at(errors, 0.5), at(errors, 1.0), at(times, 0.5), at(times, 1.0),
-                    at(errors, 1.0) / 100.0, at(times, 1.0) / 3000.0);
+        mostRequests = std::max(mostRequests, at(requests, 1.0));
+        worstError = std::max(worstError, at(errors, 1.0));
+        std::printf("%+11.3f s  %6.0f / %-13.0f %8.1f / %-15.1f %8.0f / %-13.0f\n", offset / 1000.0, at(requests, 0.5),
+                    at(requests, 1.0), at(errors, 0.5), at(errors, 1.0), at(times, 0.5), at(times, 1.0));
     }
-    std::printf("targets: error under 100 ms, one measurement under 3 s\n");
+    std::printf("most requests %.0f (limit %.0f, ratio %.2f), worst error %.1f ms (limit %.0f ms, ratio %.2f)\n",
+                mostRequests, requestLimit, mostRequests / requestLimit, worstError, errorLimitMs,
+                worstError / errorLimitMs);
     return ok ? 0 : 2;
 }

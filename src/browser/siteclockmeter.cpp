@@ -4,6 +4,10 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+namespace {
+constexpr int questionTimeoutMs = 5000;
+}
+
 SiteClockMeter::SiteClockMeter(QObject *parent)
     : QObject(parent)
 {
@@ -14,10 +18,31 @@ void SiteClockMeter::measure(const QUrl &url)
     ++m_run;
     m_url = url;
     m_samples.clear();
-    m_afterChange = -1;
+    m_requests = 0;
     m_measuring = true;
     m_elapsed.start();
-    ask();
+    askNext();
+}
+
+void SiteClockMeter::askNext()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<qint64> at = nextClockProbeMs(m_samples, now);
+    if (!at) {
+        finish(siteClockOffset(m_samples));
+        return;
+    }
+    const qint64 wait = qMax<qint64>(0, *at - now);
+    if (m_elapsed.elapsed() + wait > limitMs) {
+        finish(std::nullopt);
+        return;
+    }
+    const quint64 run = m_run;
+    // A coarse timer may be late by a twentieth of the wait: the question must go on time.
+    QTimer::singleShot(std::chrono::milliseconds(wait), Qt::PreciseTimer, this, [this, run] {
+        if (run == m_run)
+            ask();
+    });
 }
 
 void SiteClockMeter::ask()
@@ -26,7 +51,8 @@ void SiteClockMeter::ask()
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(qMax(100, limitMs - int(m_elapsed.elapsed())));
+    request.setTransferTimeout(questionTimeoutMs);
+    ++m_requests;
     const qint64 sent = QDateTime::currentMSecsSinceEpoch();
     QNetworkReply *reply = m_network.head(request);
     const quint64 run = m_run;
@@ -37,29 +63,17 @@ void SiteClockMeter::ask()
         const qint64 received = QDateTime::currentMSecsSinceEpoch();
         const std::optional<qint64> date = httpDateMs(reply->rawHeader("Date"));
         if (!date) {
-            finish();
+            finish(std::nullopt);
             return;
         }
-        if (m_afterChange < 0 && !m_samples.isEmpty() && *date != m_samples.first().dateMs)
-            m_afterChange = 0;
-        else if (m_afterChange >= 0)
-            ++m_afterChange;
         m_samples.append({sent, received, *date});
-        // Two answers after the change pin the moment it happened; the time is up anyway.
-        if (m_afterChange >= 2 || m_elapsed.elapsed() + spacingMs >= limitMs) {
-            finish();
-            return;
-        }
-        QTimer::singleShot(spacingMs, this, [this, run] {
-            if (run == m_run)
-                ask();
-        });
+        askNext();
     });
 }
 
-void SiteClockMeter::finish()
+void SiteClockMeter::finish(std::optional<ClockOffset> offset)
 {
     ++m_run;
     m_measuring = false;
-    emit measured(siteClockOffset(m_samples));
+    emit measured(offset);
 }

@@ -7,35 +7,38 @@
 #include <QObject>
 #include <QUrl>
 
-// Measures how far the site's clock is from the computer's: short questions to the site's
-// address, each answer's Date header against the moment it came, until the site's second has
-// changed while it was asked (or the time is up). No cookies go with them.
+// Measures how far the site's clock is from the computer's: a few short questions to the site's
+// address, one after another, each timed to reach the site about when its Date header's second
+// changes, each answer's Date against the moment it came. No cookies go with them.
 class SiteClockMeter : public QObject
 {
     Q_OBJECT
 public:
     explicit SiteClockMeter(QObject *parent = nullptr);
 
-    // Starts a measurement of the site at url; a running one is dropped.
+    // Starts a measurement of the site at url; a running one is dropped and tells nothing.
     void measure(const QUrl &url);
     bool isMeasuring() const { return m_measuring; }
+    // Questions the current or last measurement has sent.
+    int requestsSent() const { return m_requests; }
 
-    int spacingMs = 20;     // between one answer and the next question
-    int limitMs = 2500;     // for the whole measurement
+    int limitMs = 16000;    // for the whole measurement
 
 signals:
-    // The offset, or nothing when the site did not answer with a Date.
+    // The offset; nothing when the measurement did not complete (a question went unanswered or
+    // without a Date, or the time was up).
     void measured(std::optional<ClockOffset> offset);
 
 private:
+    void askNext();
     void ask();
-    void finish();
+    void finish(std::optional<ClockOffset> offset);
 
     QNetworkAccessManager m_network;
     QUrl m_url;
     QList<ClockSample> m_samples;
     QElapsedTimer m_elapsed;
-    int m_afterChange = -1;   // answers since the site's second changed; -1 before
+    int m_requests = 0;
     bool m_measuring = false;
     quint64 m_run = 0;
 };

@@ -41,6 +41,18 @@ bool askYesNo(const QString &question, QWidget *parent)
     return box.clickedButton() == yes;
 }
 
+bool askBetween(const QString &question, const QString &first, const QString &second, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavelin"), question, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *chosen = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton *fallback = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(fallback);
+    box.setEscapeButton(fallback);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
 void closeProgramDialogs()
 {
     while (QWidget *popup = QApplication::activePopupWidget()) {

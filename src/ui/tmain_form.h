@@ -5,6 +5,7 @@
 #include "sniper/siteclock.h"
 #include "ui/tmain_formhooks.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -161,8 +162,11 @@ private:
     void scheduleCheck();
     void checkPage(bool reload);
     void pageChecked(std::optional<QTime> endTime);
+    void measureSiteClock();
     void applySiteClock();
     void siteClockMeasured(std::optional<ClockOffset> offset);
+    void siteClockChanged();
+    void askAboutSiteClock();
     void showSiteTime();
     void tellWatch(const QString &text, bool alert);
     void setUpHistory();
@@ -189,8 +193,12 @@ private:
     SleepInhibitor *m_inhibitor = nullptr;
     SiteClockMeter *m_clockMeter = nullptr;
     QTimer *m_watchTimer = nullptr;
-    std::optional<ClockOffset> m_siteOffset;
-    QString m_siteOffsetHost;
+    std::optional<ClockOffset> m_siteOffset;   // the armed site's, as last measured
+    QHash<QString, SiteClock> m_siteClocks;     // by siteClockKey()
+    QString m_siteKey;                          // the armed site's
+    QString m_measuringKey;
+    quint64 m_siteClockMeasurements = 0;
+    bool m_askingAboutSiteClock = false;
     double m_computerTarget = 0;
     qint32 m_armedSeconds = 0;
     quint64 m_pageChecks = 0;

@@ -1,5 +1,5 @@
 // Keeping watch while armed: the computer kept awake, the item page read again before the last
-// minute, and the moment aimed by the site's clock.
+// minute, and the moment aimed by the site's clock when it is plausible or the user takes it.
 #include "ui/tmain_form.h"
 
 #include "browser/browserpage.h"
@@ -10,6 +10,7 @@
 #include "sniper/countdown.h"
 #include "sniper/endtime.h"
 #include "common/timeformat.h"
+#include "ui/messages.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -75,17 +76,10 @@ void TMain_Form::startWatch(qint32 seconds, double computerTarget)
     m_computerTarget = computerTarget;
     Hlidani_Label->clear();
     m_inhibitor->acquire(QStringLiteral("Odpočet příhozu"));
-    const QUrl site(Chromium1->CurrentUrl());
-    if (site.scheme() == QLatin1String("http") || site.scheme() == QLatin1String("https")) {
-        if (m_siteOffsetHost != site.host())
-            m_siteOffset.reset();
-        m_siteOffsetHost = site.host();
-        m_clockMeter->measure(site);
-    } else {
-        m_siteOffset.reset();
-        m_siteOffsetHost.clear();
-    }
-    applySiteClock();
+    m_siteKey = siteClockKey(QUrl(Chromium1->CurrentUrl()));
+    measureSiteClock();
+    // Until the new measurement is complete, the site's last one counts, as the user took it.
+    siteClockChanged();
     scheduleCheck();
 }
 
@@ -124,9 +118,8 @@ void TMain_Form::checkPage(bool reload)
         return;
     }
     // Read again as the site shows it now, and the site's clock measured again with it.
-    const QUrl site(Chromium1->CurrentUrl());
-    if (m_siteOffsetHost == site.host() && !m_siteOffsetHost.isEmpty())
-        m_clockMeter->measure(site);
+    if (siteClockKey(QUrl(Chromium1->CurrentUrl())) == m_siteKey)
+        measureSiteClock();
     connect(Chromium1->page(), &QWebEnginePage::loadFinished, m_watchTimer, [check, read, this](bool) {
         if (check == m_pageChecks)
             read();
@@ -176,31 +169,89 @@ void TMain_Form::pageChecked(std::optional<QTime> endTime)
     scheduleCheck();
 }
 
+void TMain_Form::measureSiteClock()
+{
+    if (m_siteKey.isEmpty())
+        return;
+    m_measuringKey = m_siteKey;
+    m_clockMeter->measure(QUrl(Chromium1->CurrentUrl()));
+}
+
 void TMain_Form::applySiteClock()
 {
     if (!Timer1->isActive())
         return;
-    const bool bySite = PodleServeru_CheckBox->isChecked() && m_siteOffset;
+    const auto clock = m_siteClocks.constFind(m_siteKey);
+    const bool bySite = PodleServeru_CheckBox->isChecked() && !m_siteKey.isEmpty() && clock != m_siteClocks.cend()
+                        && clock->aimsBySite();
     // The end time is the site's: by its clock the moment comes that much earlier or later here.
-    TargetTime = m_computerTarget - (bySite ? m_siteOffset->offsetMs / msPerDay : 0.0);
+    TargetTime = m_computerTarget - (bySite ? clock->offset.offsetMs / msPerDay : 0.0);
 }
 
 void TMain_Form::siteClockMeasured(std::optional<ClockOffset> offset)
 {
+    const QString key = std::exchange(m_measuringKey, QString());
     if (!offset) {
-        m_siteOffset.reset();
-        if (Timer1->isActive())
-            tellWatch(QStringLiteral("Server aukce nesdělil svůj čas, odpočet se řídí časem počítače."), false);
-    } else {
-        m_siteOffset = offset;
-        recordEvent(QStringLiteral("site clock"), {{"offsetMs", offset->offsetMs}, {"uncertaintyMs", offset->uncertaintyMs}});
-        if (offsetNeedsWarning(*offset))
-            tellWatch(QStringLiteral("Hodiny počítače se od serveru liší o %1 s.")
-                          .arg(QLocale::system().toString(offset->offsetMs / 1000, 'f', 1)),
-                      Timer1->isActive());
+        // An unfinished measurement replaces nothing.
+        if (Timer1->isActive() && key == m_siteKey)
+            tellWatch(m_siteClocks.contains(key)
+                          ? QStringLiteral("Čas serveru se nepodařilo změřit znovu, platí předchozí měření.")
+                          : QStringLiteral("Server aukce nesdělil svůj čas, odpočet se řídí časem počítače."),
+                      false);
+        if (key == m_siteKey)
+            siteClockChanged();
+        return;
     }
+    const SiteClock clock = measuredSiteClock(*offset, ++m_siteClockMeasurements);
+    m_siteClocks.insert(key, clock);
+    if (key != m_siteKey)
+        return;
+    recordEvent(QStringLiteral("site clock"), {{"offsetMs", offset->offsetMs},
+                                               {"uncertaintyMs", offset->uncertaintyMs},
+                                               {"disagreementMs", offset->disagreementMs}});
+    if (clock.trust == SiteClock::Trust::Plausible && offsetNeedsWarning(*offset))
+        tellWatch(QStringLiteral("Hodiny počítače se od serveru liší o %1 s.")
+                      .arg(QLocale::system().toString(offset->offsetMs / 1000, 'f', 1)),
+                  Timer1->isActive());
+    siteClockChanged();
+}
+
+void TMain_Form::siteClockChanged()
+{
+    const auto clock = m_siteClocks.constFind(m_siteKey);
+    m_siteOffset.reset();
+    if (!m_siteKey.isEmpty() && clock != m_siteClocks.cend())
+        m_siteOffset = clock->offset;
     applySiteClock();
     showSiteTime();
+    // Asked once the handler that brought the news has returned; meanwhile the computer's clock counts.
+    if (m_siteOffset && clock->trust == SiteClock::Trust::Unanswered && Timer1->isActive())
+        QMetaObject::invokeMethod(this, &TMain_Form::askAboutSiteClock, Qt::QueuedConnection);
+}
+
+void TMain_Form::askAboutSiteClock()
+{
+    const auto clock = m_siteClocks.constFind(m_siteKey);
+    // While the site is being measured, the question waits for what the measurement finds.
+    if (m_askingAboutSiteClock || !Timer1->isActive() || m_siteKey.isEmpty() || m_measuringKey == m_siteKey
+        || clock == m_siteClocks.cend() || clock->trust != SiteClock::Trust::Unanswered)
+        return;
+    const quint64 asked = clock->measurement;
+    const QString question = siteClockQuestion(fromDays(m_hooks.Now()).toMSecsSinceEpoch(), clock->offset);
+    m_askingAboutSiteClock = true;
+    const bool bySite = askBetween(question, QStringLiteral("Podle serveru"), QStringLiteral("Podle počítače"), this);
+    m_askingAboutSiteClock = false;
+    // The answer is about the measurement shown; a newer one of the site is asked about anew.
+    for (SiteClock &measured : m_siteClocks) {
+        if (measured.measurement == asked)
+            measured.trust = bySite ? SiteClock::Trust::BySite : SiteClock::Trust::ByComputer;
+    }
+    recordEvent(QStringLiteral("site clock answered"), {{"bySite", bySite}});
+    if (Timer1->isActive())
+        tellWatch(bySite ? QStringLiteral("Odpočet míří podle času serveru, i když se od počítače velmi liší.")
+                         : QStringLiteral("Odpočet se řídí časem počítače; čas serveru se zdá chybný."),
+                  false);
+    siteClockChanged();
 }
 
 void TMain_Form::showSiteTime()

@@ -34,6 +34,8 @@ constexpr double msPerDay = 86400000.0;
 // The queue loads an item's page this long before its moment; the test skips ahead to a little
 // less than that before each bid, so that nothing waits out real minutes.
 constexpr int loadLeadMs = 2500;
+// The longest a measurement of the site's clock takes.
+constexpr int clockMeasureMs = 8000;
 // The seconds typed for every bid: its moment is 2 + 4 s before the auction's end.
 constexpr int bidSeconds = 2;
 
@@ -266,14 +268,17 @@ private:
         const double at = moment(item, base);
         QCOMPARE(state(item), QueueState::Waiting);
         m_answerer->seen.clear();
-        // A site whose clock is ahead wants its bid that much earlier: its page comes earlier too.
-        m_form->Fronta->Timing.loadLeadMs = loadLeadMs + siteAheadMs;
-        skipTo(at - (loadLeadMs + siteAheadMs - 200) / msPerDay);
+        // A site whose clock is ahead wants its bid that much earlier: its page comes earlier too,
+        // early enough for its clock to be measured (a few seconds) before the moment.
+        const int lead = loadLeadMs + (siteAheadMs ? siteAheadMs + clockMeasureMs : 0);
+        m_form->Fronta->Timing.loadLeadMs = lead;
+        m_form->Fronta->Timing.announceMs = qMax(m_form->Fronta->Timing.announceMs, lead + 5000);
+        skipTo(at - (lead - 200) / msPerDay);
         m_form->Fronta->serve();
         QCOMPARE(state(item), QueueState::Checking);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), pageTimeout);
         QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
-        QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);
         QTRY_COMPARE(m_site.confirmationsFor(item.path).size(), 1);
         QCOMPARE(bids.size(), 1);

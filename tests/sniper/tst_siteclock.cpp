@@ -19,6 +19,29 @@ QList<ClockSample> samples(double offsetMs, int count, int spacingMs, int rttMs)
     }
     return out;
 }
+
+// A measurement as the meter runs it, against a site whose clock runs offsetMs ahead and whose
+// answers take rttMs (the first, which opens the connection, three times that, and stamped late
+// in it). How far each question reached the site from a change of its second goes to nearChange.
+QList<ClockSample> measured(double offsetMs, int rttMs, QList<double> *nearChange = nullptr, qint64 staleEveryOther = 0)
+{
+    QList<ClockSample> out;
+    qint64 now = 1'765'000'000'123;
+    while (const std::optional<qint64> at = nextClockProbeMs(out, now)) {
+        const qint64 trip = out.isEmpty() ? 3 * rttMs : rttMs;
+        const double stamped = double(*at) + (out.isEmpty() ? 2.5 * rttMs : rttMs / 2.0) + offsetMs;
+        if (nearChange) {
+            const double intoSecond = std::fmod(std::fmod(stamped, 1000) + 1000, 1000);
+            nearChange->append(std::min(intoSecond, 1000 - intoSecond));
+        }
+        const qint64 stale = out.size() % 2 ? staleEveryOther : 0;
+        out.append({*at, *at + trip, qint64(std::floor(stamped / 1000)) * 1000 - stale});
+        now = *at + trip;
+        if (out.size() > 100)
+            break;
+    }
+    return out;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ClockSample>)
@@ -47,6 +70,98 @@ private slots:
         QVERIFY(offset);
         QVERIFY2(std::abs(offset->offsetMs - expected) <= tolerance, qPrintable(QString::number(offset->offsetMs)));
         QVERIFY(!siteClockOffset({}));
+    }
+
+    void probesAroundTheChange_data()
+    {
+        QTest::addColumn<double>("offsetMs");
+        QTest::addColumn<int>("rttMs");
+        QTest::newRow("20.43 s behind, 1 ms trips") << -20430.0 << 1;
+        QTest::newRow("3.25 s ahead, 40 ms trips") << 3250.0 << 40;
+        QTest::newRow("just past a whole second, 150 ms trips") << 1.0 << 150;
+        QTest::newRow("3 h ahead, 300 ms trips") << 3 * 3600e3 + 777 << 300;
+    }
+    void probesAroundTheChange()
+    {
+        QFETCH(double, offsetMs);
+        QFETCH(int, rttMs);
+        QList<double> nearChange;
+        const QList<ClockSample> taken = measured(offsetMs, rttMs, &nearChange);
+        QVERIFY2(taken.size() <= mostClockProbes, qPrintable(QString::number(taken.size())));
+        const std::optional<ClockOffset> offset = siteClockOffset(taken);
+        QVERIFY(offset);
+        QVERIFY2(std::abs(offset->offsetMs - offsetMs) <= 10, qPrintable(QString::number(offset->offsetMs)));
+        QCOMPARE(offset->disagreementMs, 0.0);
+        // Each question after the first about halves what is left (the slow first trip leaves a
+        // little more than a second): it comes ever nearer the change.
+        for (int i = 1; i < nearChange.size(); ++i)
+            QVERIFY2(nearChange[i] <= 1000 / std::pow(2, i - 1) + 1, qPrintable(QStringLiteral("question %1: %2 ms").arg(i).arg(nearChange[i])));
+        // Spread out over seconds, not polled.
+        for (int i = 1; i < taken.size(); ++i)
+            QVERIFY(taken[i].sentMs >= taken[i - 1].receivedMs);
+    }
+
+    void aContradictingSiteIsNotPlausible()
+    {
+        // Every other answer comes from a cache 5 s old: asked no more than allowed, and not believed.
+        const QList<ClockSample> taken = measured(400, 20, nullptr, 5000);
+        QVERIFY(taken.size() <= mostClockProbes);
+        const std::optional<ClockOffset> offset = siteClockOffset(taken);
+        QVERIFY(offset);
+        QVERIFY2(offset->disagreementMs > 2000, qPrintable(QString::number(offset->disagreementMs)));
+        // Until the user answers, such a clock does not aim the moment.
+        QVERIFY(!measuredSiteClock(*offset, 1).aimsBySite());
+    }
+
+    void plausible_data()
+    {
+        QTest::addColumn<double>("offsetMs");
+        QTest::addColumn<double>("disagreementMs");
+        QTest::addColumn<bool>("plausible");
+        QTest::newRow("in step") << 0.0 << 0.0 << true;
+        QTest::newRow("20 s behind") << -20430.0 << 0.0 << true;
+        QTest::newRow("2 min ahead") << 120000.0 << 0.0 << true;
+        QTest::newRow("over 2 min ahead") << 120001.0 << 0.0 << false;
+        QTest::newRow("over 2 min behind") << -120001.0 << 0.0 << false;
+        QTest::newRow("3 h ahead") << 3 * 3600e3 << 0.0 << false;
+        QTest::newRow("the year 2099") << 2'273'775'062'400.0 << 0.0 << false;
+        QTest::newRow("answers 2 s apart") << 500.0 << 2000.0 << true;
+        QTest::newRow("answers more than 2 s apart") << 500.0 << 2001.0 << false;
+    }
+    void plausible()
+    {
+        QFETCH(double, offsetMs);
+        QFETCH(double, disagreementMs);
+        QFETCH(bool, plausible);
+        QCOMPARE(siteClockPlausible({offsetMs, 5, disagreementMs}), plausible);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("https, its own port") << "https://Aukce.example/zbozi/1?x=2" << "https://aukce.example:443";
+        QTest::newRow("http") << "http://aukce.example/" << "http://aukce.example:80";
+        QTest::newRow("another port") << "http://127.0.0.1:8081/item" << "http://127.0.0.1:8081";
+        QTest::newRow("local files") << "local://home/ann/" << "";
+    }
+    void keys()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, key);
+        QCOMPARE(siteClockKey(QUrl(url)), key);
+    }
+
+    void question()
+    {
+        const qint64 now = QDateTime(QDate(2026, 12, 13), QTime(5, 30, 0)).toMSecsSinceEpoch();
+        const QString ahead = siteClockQuestion(now, {3 * 3600e3, 3, 0});
+        QVERIFY2(ahead.contains(QStringLiteral("Čas počítače: 13. 12. 2026 5:30:00\nČas serveru: 13. 12. 2026 8:30:00 (+3 h 0 min 0 s)")),
+                 qPrintable(ahead));
+        QVERIFY(ahead.contains(QStringLiteral("Mířit podle času serveru?")));
+        const QString torn = siteClockQuestion(now, {-2500, 1250, 5000});
+        QVERIFY2(torn.contains(QStringLiteral("Čas serveru: 13. 12. 2026 5:29:57 (−2,5 s)")), qPrintable(torn));
+        QVERIFY2(torn.contains(QStringLiteral("Odpovědi serveru si navzájem odporují o 5,0 s.")), qPrintable(torn));
     }
 
     void texts_data()

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
 // Answers the message boxes that code under test opens with exec(): it notes each box's
-// title, text and buttons, then presses the button with the given caption (or the first).
+// title, text and buttons, then presses the button with the given caption (or the first, or
+// with theDefault as the caption the box's default, as Enter would).
 class MessageBoxAnswerer : public QObject
 {
 public:
@@ -17,7 +19,9 @@ public:
         QString text;
         QStringList buttons;
         QMessageBox::Icon icon;
+        QString defaultButton;
     };
+    static inline const QString theDefault = QStringLiteral("<the default button>");
 
     explicit MessageBoxAnswerer(const QString &answer = QString())
         : m_answer(answer)
@@ -43,13 +47,17 @@ private:
         if (!box || box == m_last)
             return;
         m_last = box;
-        Seen entry{box->windowTitle(), box->text(), {}, box->icon()};
+        Seen entry{box->windowTitle(), box->text(), {}, box->icon(), {}};
         QAbstractButton *press = nullptr;
         for (QAbstractButton *button : box->buttons()) {
             entry.buttons.append(button->text());
             if (button->text() == m_answer)
                 press = button;
         }
+        if (box->defaultButton())
+            entry.defaultButton = box->defaultButton()->text();
+        if (m_answer == theDefault)
+            press = box->defaultButton();
         if (!press && !box->buttons().isEmpty())
             press = box->buttons().first();
         seen.append(entry);

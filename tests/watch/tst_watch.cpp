@@ -25,6 +25,7 @@
 namespace {
 constexpr int pageTimeout = 20000;
 constexpr double msPerDay = 86400000.0;
+constexpr int measureTimeout = 20000;
 
 PrivateSessionBus privateBus;
 
@@ -127,13 +128,33 @@ private slots:
         inside(m_form).Odpocitavat_BTTClick();
         const double byComputer = toDays(QDateTime(QDate::currentDate(), m_end)) - 9.0 / 86400;
         // The site is 20 s behind: its end comes 20 s later by the computer's clock.
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay - 20000) < 100, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay - 20000) < 100, measureTimeout);
         QVERIFY2(QRegularExpression(QStringLiteral("\\(−(19[,.]9|20[,.]0|20[,.]1) s\\)$")).match(m_form->ServerCas_Label->text()).hasMatch(),
                  qPrintable(m_form->ServerCas_Label->text()));
         QVERIFY(m_form->Hlidani_Label->text().startsWith(QStringLiteral("Hodiny počítače se od serveru liší")));
         // Unticked, the computer's clock counts.
         m_form->PodleServeru_CheckBox->setChecked(false);
         QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
+    }
+
+    void aSiteClockHoursOffIsAskedAbout()
+    {
+        // A site whose Date runs 3 h ahead: by its clock the bid would go now, hours early.
+        m_server.setClockOffset(3 * 3600 * 1000);
+        MessageBoxAnswerer answerer(MessageBoxAnswerer::theDefault);
+        inside(m_form).Odpocitavat_BTTClick();
+        const double byComputer = toDays(QDateTime(QDate::currentDate(), m_end)) - 9.0 / 86400;
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, measureTimeout);
+        const MessageBoxAnswerer::Seen &asked = answerer.seen.first();
+        QCOMPARE(asked.defaultButton, QStringLiteral("Podle počítače"));
+        QCOMPARE(asked.buttons.size(), 2);
+        QVERIFY2(asked.text.contains(QRegularExpression(QStringLiteral("Čas počítače: .*\\nČas serveru: .* \\(\\+3 h 0 min [0-9]+ s\\)"))),
+                 qPrintable(asked.text));
+        QTRY_COMPARE(m_form->Hlidani_Label->text(), QStringLiteral("Odpočet se řídí časem počítače; čas serveru se zdá chybný."));
+        // Nothing went early: the moment is the computer's, still armed.
+        QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
+        QVERIFY(m_form->Timer1->isActive());
+        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
     }
 
 private:
