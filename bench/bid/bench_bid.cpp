@@ -126,12 +126,18 @@ private:
     QMap<QString, double> &m_spent;
 };
 
-QPoint screenPixel(TMain_Form &form, const QRect &onPage)
+// Teaches position where the user would right-click: through the window's own capture, which
+// stores the point and describes the element there.
+void teach(TMain_Form &form, int position, const QRect &onPage)
 {
     BrowserView *view = form.Chromium1->view();
-    const QPoint global = view->mapToGlobal(onPage.center());
+    ContextMenuParams params;
+    params.viewPos = onPage.center();
+    const QPoint global = view->mapToGlobal(params.viewPos);
     const qreal ratio = view->devicePixelRatioF();
-    return QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+    params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+    bool handled = false;
+    inside(&form).Chromium1ContextMenuCommand(form.Chromium1, params, 100 + position, {}, handled);
 }
 
 bool load(TMain_Form &form, const QUrl &url)
@@ -141,55 +147,20 @@ bool load(TMain_Form &form, const QUrl &url)
     return loaded.wait(20000) && loaded.last().first().toBool();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Run
 {
-    webtest::prepareEnvironment();
-    localscheme::registerScheme();
-    QApplication app(argc, argv);
-
-    FakeAuctionSite site;
-    QTemporaryDir dir;
-    if (!site.start() || !dir.isValid()) {
-        std::fprintf(stderr, "cannot start the fake site\n");
-        return 1;
-    }
-    QWebEngineProfile profile;
-    TMain_Form form(&profile);
-    inside(&form).hooks().SettingsFolder = dir.path();
-    inside(&form).hooks().RecordsFolder = QDir(dir.path()).filePath(QStringLiteral("prihozy"));
-    form.showMaximized();
-    if (!QTest::qWaitForWindowExposed(&form) || !load(form, site.itemUrl())) {
-        std::fprintf(stderr, "the window or the item page did not come up\n");
-        return 1;
-    }
-    QTest::qWait(1500);
-    // The three points, where a capture would put them.
-    const QPoint amount = screenPixel(form, FakeAuctionSite::amountField);
-    const QPoint bid = screenPixel(form, FakeAuctionSite::bidButton);
-    const QPoint confirm = screenPixel(form, FakeAuctionSite::confirmButton);
-    writeTaughtPoint(form.SettingsPath(), 1, {amount.x(), amount.y()}, {FakeAuctionSite::amountField.center(), {}}, {},
-                     nullptr);
-    writeTaughtPoint(form.SettingsPath(), 2, {bid.x(), bid.y()}, {FakeAuctionSite::bidButton.center(), {}}, {}, nullptr);
-    writeTaughtPoint(form.SettingsPath(), 3, {confirm.x(), confirm.y()}, {FakeAuctionSite::confirmButton.center(), {}},
-                     {}, nullptr);
-    form.Mod_RadioGroup->setItemIndex(1);
-    QMap<QString, double> spent;
-    const auto realEnvironment = inside(&form).hooks().OpenBidEnvironment;
-    inside(&form).hooks().OpenBidEnvironment = [&] {
-        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent);
-    };
-    QMap<QString, Figures> checkFigures;
-    MessageBoxAnswerer answerer;   // a failed bid says why in a box
-
-    TickRecorder recorder(&form);
-    form.Timer1->installEventFilter(&recorder);
     Figures tickLateness, bidOverhead, confirmOverhead;
+    QMap<QString, Figures> checks;
     int rightAmounts = 0, confirmedRight = 0;
+};
 
+// Twenty armings in live mode on the page at url; every figure of each.
+Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap<QString, double> &spent,
+                  TickRecorder &recorder, MessageBoxAnswerer &answerer)
+{
+    Run run;
     for (int i = 0; i < armings; ++i) {
-        if (!load(form, site.itemUrl())) {
+        if (!load(form, url)) {
             std::fprintf(stderr, "arming %d: item page did not load\n", i + 1);
             continue;
         }
@@ -213,7 +184,7 @@ int main(int argc, char **argv)
 
         for (double tick : std::as_const(recorder.ticks)) {
             if (isLaterThan(tick, target)) {
-                tickLateness.values.append((tick - target) * 86400000.0);
+                run.tickLateness.values.append((tick - target) * 86400000.0);
                 break;
             }
         }
@@ -221,17 +192,17 @@ int main(int argc, char **argv)
         const QList<FakeAuctionSite::Arrival> bids = site.bids();
         const QList<FakeAuctionSite::Arrival> confirmations = site.confirmations();
         if (!bids.isEmpty()) {
-            bidOverhead.values.append(double(moment.msecsTo(bids.first().received)) - 1000.0);
-            rightAmounts += bids.size() == 1 && bids.first().amount == amountText;
+            run.bidOverhead.values.append(double(moment.msecsTo(bids.first().received)) - 1000.0);
+            run.rightAmounts += bids.size() == 1 && bids.first().amount == amountText;
         }
         if (!confirmations.isEmpty()) {
-            confirmOverhead.values.append(double(moment.msecsTo(confirmations.first().received)) - 2000.0);
-            confirmedRight += confirmations.size() == 1 && confirmations.first().amount == amountText;
+            run.confirmOverhead.values.append(double(moment.msecsTo(confirmations.first().received)) - 2000.0);
+            run.confirmedRight += confirmations.size() == 1 && confirmations.first().amount == amountText;
         }
         QString checks;
         for (auto it = spent.cbegin(); it != spent.cend(); ++it) {
             checks += QStringLiteral(" %1 %2").arg(it.key()).arg(it.value(), 0, 'f', 1);
-            checkFigures[it.key()].values.append(it.value());
+            run.checks[it.key()].values.append(it.value());
         }
         std::printf("arming %2d: status %-12s bids %lld confirmations %lld; checks (ms):%s\n", i + 1,
                     qPrintable(form.Stav_Label->text()), qint64(bids.size()), qint64(confirmations.size()),
@@ -240,13 +211,74 @@ int main(int argc, char **argv)
             std::printf("           %s\n", qPrintable(text));
         answerer.seen.clear();
     }
+    return run;
+}
 
-    std::printf("\n%d armings, live mode, real browser and XTest input, fake site on 127.0.0.1\n", armings);
-    tickLateness.print("firing tick after TargetTime", 100.0);
-    bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 150.0);
-    confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 150.0);
-    for (auto it = checkFigures.cbegin(); it != checkFigures.cend(); ++it)
+void print(const char *page, const Run &run)
+{
+    std::printf("\n%s: %d armings, live mode, real browser and XTest input, fake site on 127.0.0.1\n", page, armings);
+    run.tickLateness.print("firing tick after TargetTime", 100.0);
+    run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 150.0);
+    run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 150.0);
+    for (auto it = run.checks.cbegin(); it != run.checks.cend(); ++it)
         it.value().print(qPrintable(QStringLiteral("check: ") + it.key()), 150.0);
+    std::printf("bids with the right amount: %d of %d; confirmations with it: %d of %d\n", run.rightAmounts, armings,
+                run.confirmedRight, armings);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    webtest::prepareEnvironment();
+    localscheme::registerScheme();
+    QApplication app(argc, argv);
+
+    FakeAuctionSite site;
+    QTemporaryDir dir;
+    if (!site.start() || !dir.isValid()) {
+        std::fprintf(stderr, "cannot start the fake site\n");
+        return 1;
+    }
+    QWebEngineProfile profile;
+    TMain_Form form(&profile);
+    inside(&form).hooks().SettingsFolder = dir.path();
+    inside(&form).hooks().RecordsFolder = QDir(dir.path()).filePath(QStringLiteral("prihozy"));
+    form.showMaximized();
+    MessageBoxAnswerer answerer;   // the captures confirm, a failed bid says why in a box
+    if (!QTest::qWaitForWindowExposed(&form) || !load(form, site.itemUrl())) {
+        std::fprintf(stderr, "the window or the item page did not come up\n");
+        return 1;
+    }
+    QTest::qWait(1500);
+    // Taught as the user teaches: on the plain item page and on the confirmation page.
+    teach(form, 1, FakeAuctionSite::amountField);
+    teach(form, 2, FakeAuctionSite::bidButton);
+    if (!load(form, site.confirmationUrl(QStringLiteral("0")))) {
+        std::fprintf(stderr, "the confirmation page did not come up\n");
+        return 1;
+    }
+    teach(form, 3, FakeAuctionSite::confirmButton);
+    answerer.seen.clear();
+    form.Mod_RadioGroup->setItemIndex(1);
+    QMap<QString, double> spent;
+    const auto realEnvironment = inside(&form).hooks().OpenBidEnvironment;
+    inside(&form).hooks().OpenBidEnvironment = [&] {
+        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent);
+    };
+    TickRecorder recorder(&form);
+    form.Timer1->installEventFilter(&recorder);
+
+    const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, recorder, answerer);
+    const Run moved = armRepeatedly(form, site, site.url(site.addItemPage(FakeAuctionSite::ItemPage::LongTitle)),
+                                    spent, recorder, answerer);
+    const Run inPage = armRepeatedly(form, site,
+                                     site.url(site.addItemPage(FakeAuctionSite::ItemPage::InPageConfirmation)), spent,
+                                     recorder, answerer);
+    print("plain item page", plain);
+    print("form moved down by a long title", moved);
+    print("confirmation in the same page", inPage);
+
     // Writing one record as the bid leaves it: the journal, the page at firing and after, a picture.
     {
         QElapsedTimer took;
@@ -269,7 +301,6 @@ int main(int argc, char **argv)
                     "%.1f ms with the picture's encoding\n",
                     (took.nsecsElapsed() - beforeWrite) / 1e6, qint64(picture.size() / 1024), took.nsecsElapsed() / 1e6);
     }
-    std::printf("bids with the right amount: %d of %d; confirmations with it: %d of %d\n", rightAmounts, armings,
-                confirmedRight, armings);
-    return rightAmounts == armings ? 0 : 2;
+    const int right = plain.rightAmounts + moved.rightAmounts + inPage.rightAmounts;
+    return right == 3 * armings ? 0 : 2;
 }
