@@ -2,7 +2,14 @@
 
 #include "common/timeformat.h"
 
+#include <algorithm>
+
 namespace {
+
+// The marker's text on either side of the build's number "265".
+constexpr QStringView markerHead = endTimeMarker.first(38);
+constexpr QStringView markerBuild = endTimeMarker.sliced(38, 3);
+constexpr QStringView markerTail = endTimeMarker.sliced(41);
 
 // Positions are 1-based as in the reading's rules; Copy-like: a start before the text begins
 // at its first character, a count past its end takes what is there.
@@ -53,15 +60,44 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The eight characters for a marker at position a (1-based, 0 for none).
+QString timeTextAt(QStringView source, qsizetype a)
+{
+    const QStringView window = copy(source, a + 20, 300);
+    const qsizetype c = window.indexOf(QLatin1Char(':')) + 1;
+    return copy(source, a + c + 17, 8).toString();
+}
+
+struct BuildMarker {
+    QString build;
+    qsizetype index;    // 0-based
+    qsizetype length;
+};
+
+// The first marker of each build, in the order they stand in the source.
+QList<BuildMarker> buildMarkers(QStringView source)
+{
+    QList<BuildMarker> found;
+    for (qsizetype at = source.indexOf(markerHead); at >= 0; at = source.indexOf(markerHead, at + 1)) {
+        qsizetype end = at + markerHead.size();
+        while (end < source.size() && source.at(end) >= QLatin1Char('0') && source.at(end) <= QLatin1Char('9'))
+            ++end;
+        const qsizetype digits = end - at - markerHead.size();
+        if (digits == 0 || !source.mid(end).startsWith(markerTail))
+            continue;
+        const QString build = source.mid(at + markerHead.size(), digits).toString();
+        if (std::none_of(found.cbegin(), found.cend(), [&](const BuildMarker &m) { return m.build == build; }))
+            found.append({build, at, end + markerTail.size() - at});
+    }
+    return found;
+}
+
 } // namespace
 
 QString endTimeText(QStringView source)
 {
     const qsizetype found = source.indexOf(endTimeMarker);
-    const qsizetype a = found < 0 ? 0 : found + 1;
-    const QStringView window = copy(source, a + 20, 300);
-    const qsizetype c = window.indexOf(QLatin1Char(':')) + 1;
-    return copy(source, a + c + 17, 8).toString();
+    return timeTextAt(source, found < 0 ? 0 : found + 1);
 }
 
 std::optional<QTime> parseTimeOfDay(QStringView text, const QString &separator, const DayPeriodTexts &periods)
@@ -103,7 +139,64 @@ std::optional<QTime> parseTimeOfDay(QStringView text, const QString &separator, 
     return QTime(hour, minutes, seconds);
 }
 
-std::optional<QTime> endTimeOfPage(QStringView source, const QLocale &locale)
+std::optional<QTime> PageEndTime::agreed() const
 {
-    return parseTimeOfDay(endTimeText(source), timeSeparator(locale), {locale.amText(), locale.pmText()});
+    if (readings.isEmpty() || disagrees())
+        return std::nullopt;
+    return readings.first().time;
+}
+
+bool PageEndTime::disagrees() const
+{
+    return std::any_of(readings.cbegin(), readings.cend(),
+                       [this](const EndTimeReading &r) { return r.time != readings.first().time; });
+}
+
+QList<QTime> PageEndTime::times() const
+{
+    QList<QTime> result;
+    for (const EndTimeReading &r : readings) {
+        if (!result.contains(r.time))
+            result.append(r.time);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+PageEndTime endTimeOfPage(QStringView source, const QLocale &locale)
+{
+    const QString separator = timeSeparator(locale);
+    const DayPeriodTexts periods{locale.amText(), locale.pmText()};
+    const auto read = [&](const QString &build, const QString &text, PageEndTime &into) {
+        if (const std::optional<QTime> time = parseTimeOfDay(text, separator, periods))
+            into.readings.append({build, *time});
+    };
+
+    PageEndTime page;
+    const qsizetype exact = source.indexOf(endTimeMarker);
+    if (exact >= 0) {
+        read(markerBuild.toString(), timeTextAt(source, exact + 1), page);
+        if (!page.readings.isEmpty())
+            return page;
+    }
+    const QList<BuildMarker> markers = buildMarkers(source);
+    if (markers.isEmpty()) {
+        read(QString(), endTimeText(source), page);
+        return page;
+    }
+    // A longer or shorter number moves the marker's end: the reading keeps its reach behind it.
+    for (const BuildMarker &m : markers)
+        read(m.build, timeTextAt(source, m.index + 1 + m.length - endTimeMarker.size()), page);
+    return page;
+}
+
+QString listedTimes(const QList<QTime> &times, const QLocale &locale)
+{
+    QStringList texts;
+    for (const QTime &t : times)
+        texts.append(locale.toString(t, longTimeFormat(locale)));
+    if (texts.size() < 2)
+        return texts.join(QString());
+    const QString last = texts.takeLast();
+    return texts.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
 }
