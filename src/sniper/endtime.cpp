@@ -8,7 +8,6 @@ namespace {
 
 // The marker's text on either side of the build's number "265".
 constexpr QStringView markerHead = endTimeMarker.first(38);
-constexpr QStringView markerBuild = endTimeMarker.sliced(38, 3);
 constexpr QStringView markerTail = endTimeMarker.sliced(41);
 
 // Positions are 1-based as in the reading's rules; Copy-like: a start before the text begins
@@ -143,21 +142,20 @@ std::optional<QTime> PageEndTime::agreed() const
 {
     if (readings.isEmpty() || disagrees())
         return std::nullopt;
-    return readings.first().time;
+    return readings.first();
 }
 
 bool PageEndTime::disagrees() const
 {
-    return std::any_of(readings.cbegin(), readings.cend(),
-                       [this](const EndTimeReading &r) { return r.time != readings.first().time; });
+    return std::any_of(readings.cbegin(), readings.cend(), [this](const QTime &t) { return t != readings.first(); });
 }
 
 QList<QTime> PageEndTime::times() const
 {
     QList<QTime> result;
-    for (const EndTimeReading &r : readings) {
-        if (!result.contains(r.time))
-            result.append(r.time);
+    for (const QTime &t : readings) {
+        if (!result.contains(t))
+            result.append(t);
     }
     std::sort(result.begin(), result.end());
     return result;
@@ -167,26 +165,26 @@ PageEndTime endTimeOfPage(QStringView source, const QLocale &locale)
 {
     const QString separator = timeSeparator(locale);
     const DayPeriodTexts periods{locale.amText(), locale.pmText()};
-    const auto read = [&](const QString &build, const QString &text, PageEndTime &into) {
+    PageEndTime page;
+    const auto read = [&](const QString &text) {
         if (const std::optional<QTime> time = parseTimeOfDay(text, separator, periods))
-            into.readings.append({build, *time});
+            page.readings.append(*time);
     };
 
-    PageEndTime page;
     const qsizetype exact = source.indexOf(endTimeMarker);
     if (exact >= 0) {
-        read(markerBuild.toString(), timeTextAt(source, exact + 1), page);
+        read(timeTextAt(source, exact + 1));
         if (!page.readings.isEmpty())
             return page;
     }
     const QList<BuildMarker> markers = buildMarkers(source);
     if (markers.isEmpty()) {
-        read(QString(), endTimeText(source), page);
+        read(endTimeText(source));
         return page;
     }
     // A longer or shorter number moves the marker's end: the reading keeps its reach behind it.
     for (const BuildMarker &m : markers)
-        read(m.build, timeTextAt(source, m.index + 1 + m.length - endTimeMarker.size()), page);
+        read(timeTextAt(source, m.index + 1 + m.length - endTimeMarker.size()));
     return page;
 }
 

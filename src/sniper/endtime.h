@@ -30,16 +30,10 @@ struct DayPeriodTexts {
 std::optional<QTime> parseTimeOfDay(QStringView text, const QString &separator,
                                     const DayPeriodTexts &periods = {});
 
-// The end time as one build's marker states it: the digits after "-c" (empty for the reading
-// without any marker) and the time its text converts to.
-struct EndTimeReading {
-    QString build;
-    QTime time;
-};
-
-// What an item page's source says about the end time: every reading that converts to a time.
+// What an item page's source says about the end time: the time of every marker read that
+// converts to one, in page order.
 struct PageEndTime {
-    QList<EndTimeReading> readings;
+    QList<QTime> readings;
 
     // The time when the readings agree; nothing when there is none or when they differ.
     std::optional<QTime> agreed() const;
@@ -50,9 +44,9 @@ struct PageEndTime {
 
 // The end time of an item page's source as "načíst čas" and the watch read it, by the locale's
 // time separator and day-period texts. The exact marker is tried first, with the arithmetic of
-// endTimeText; when it is absent or its text is not a time, the first marker of every other
-// build counts (the same markup with any decimal number after "-c"), each read with the same
-// reach behind the marker's end. Without any marker the text endTimeText picks counts.
+// endTimeText; when it is absent or its text is not a time, the first marker of each build
+// counts (the same markup with any decimal number after "-c"), each read with the same reach
+// behind the marker's end. Without any marker the text endTimeText picks counts.
 PageEndTime endTimeOfPage(QStringView source, const QLocale &locale);
 
 // Times as a Czech list in the locale's long time format: "21:45:30 a 22:00:00".

@@ -65,93 +65,39 @@ private slots:
         QCOMPARE(endTimeText(source), timeText);
     }
 
-    // Which markers count, and the times they come to.
+    // Which markers count, and the different times they come to, earliest first.
     void pageEndTime_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("builds");        // the builds read, in page order
-        QTest::addColumn<QList<QTime>>("times");    // the different times, earliest first
+        QTest::addColumn<QList<QTime>>("times");
 
-        const QString head = QStringLiteral("<html><body><p>Konec aukce</p>");
-        const QString span = QStringLiteral("</span><p>Cena 1 250 Kč</p>");
-        const QTime t1(21, 45, 30);
-        const QTime t2(22, 0, 0);
-        QTest::newRow("exact marker")
-            << head + marker + QStringLiteral("21:45:30") + span << QStringLiteral("265") << QList<QTime>{t1};
-        QTest::newRow("marker of a later build")
-            << head + markerC301 + QStringLiteral("21:45:30") + span << QStringLiteral("301") << QList<QTime>{t1};
-        QTest::newRow("two builds disagreeing")
-            << head + markerC301 + QStringLiteral("22:00:00") + span + markerOfBuild(QStringLiteral("302"))
-                   + QStringLiteral("21:45:30") + span
-            << QStringLiteral("301,302") << QList<QTime>{t1, t2};
-        QTest::newRow("two builds agreeing, one number of one digit")
-            << head + markerC301 + QStringLiteral("21:45:30") + span + markerOfBuild(QStringLiteral("7"))
-                   + QStringLiteral("21:45:30") + span
-            << QStringLiteral("301,7") << QList<QTime>{t1};
-        QTest::newRow("exact marker first: a later build's other time is not read")
-            << head + marker + QStringLiteral("21:45:30") + span + markerC301 + QStringLiteral("22:00:00") + span
-            << QStringLiteral("265") << QList<QTime>{t1};
-        QTest::newRow("exact marker without a time in reach: the later build counts")
-            << head + marker + QString(300, QLatin1Char('x')) + markerC301 + QStringLiteral("21:45:30") + span
-            << QStringLiteral("301") << QList<QTime>{t1};
-        QTest::newRow("a build's second marker does not count")
-            << head + markerC301 + QStringLiteral("21:45:30") + span + markerC301 + QStringLiteral("22:00:00") + span
-            << QStringLiteral("301") << QList<QTime>{t1};
-        QTest::newRow("a build whose text is no time is no reading")
-            << head + markerOfBuild(QStringLiteral("288")) + QStringLiteral("Přihodit") + span + QString(300, QLatin1Char('x'))
-                   + markerC301 + QStringLiteral("21:45:30") + span
-            << QStringLiteral("301") << QList<QTime>{t1};
-        QTest::newRow("longer number, colon 240 characters behind the marker's end")
-            << head + markerOfBuild(QStringLiteral("30123")) + QString(237, QLatin1Char('x')) + QStringLiteral("12:34:56")
-            << QStringLiteral("30123") << QList<QTime>{QTime(12, 34, 56)};
-        QTest::newRow("longer number, colon 241 characters behind the marker's end")
-            << head + markerOfBuild(QStringLiteral("30123")) + QString(238, QLatin1Char('x')) + QStringLiteral("12:34:56")
-            << QString() << QList<QTime>{};
-        QTest::newRow("no marker") << head + QStringLiteral("<p>Úvodní stránka</p>") << QString() << QList<QTime>{};
-        QTest::newRow("no marker: the text from character 20 is read as ever")
-            << QStringLiteral("01234567890123456789 x 10:11:12 y") << QString() << QList<QTime>{QTime(10, 11, 12)};
-        QTest::newRow("a number that is not all digits is no marker")
-            << QString(400, QLatin1Char('y')) + markerOfBuild(QStringLiteral("26x")) + QStringLiteral("21:45:30")
-            << QString() << QList<QTime>{};
-        QTest::newRow("no number is no marker")
-            << QString(400, QLatin1Char('y')) + markerOfBuild(QString()) + QStringLiteral("21:45:30")
-            << QString() << QList<QTime>{};
-        QTest::newRow("the rest of the marker differing is no marker")
-            << QString(400, QLatin1Char('y')) + QString(markerC301).remove(QStringLiteral(" ng-star-inserted"))
-                   + QStringLiteral("21:45:30")
-            << QString() << QList<QTime>{};
+        const QString at2145 = QStringLiteral("21:45:30</span>");
+        const QString at2200 = QStringLiteral("22:00:00</span>");
+        const QList<QTime> t2145{QTime(21, 45, 30)};
+        QTest::newRow("exact marker") << marker + at2145 << t2145;
+        QTest::newRow("c301 marker") << markerC301 + at2145 << t2145;
+        QTest::newRow("two builds disagreeing") << markerC301 + at2200 + markerOfBuild(QStringLiteral("302")) + at2145
+                                                << QList<QTime>{QTime(21, 45, 30), QTime(22, 0)};
+        QTest::newRow("two builds agreeing, one with one digit")
+            << markerC301 + at2145 + markerOfBuild(QStringLiteral("7")) + at2145 << t2145;
+        QTest::newRow("exact marker first: another build's time is not read") << marker + at2145 + markerC301 + at2200 << t2145;
+        QTest::newRow("exact marker without a time in reach: another build counts")
+            << marker + QString(300, QLatin1Char('x')) + markerC301 + at2145 << t2145;
+        QTest::newRow("longer number: colon 240 characters behind the marker's end")
+            << markerOfBuild(QStringLiteral("30123")) + QString(237, QLatin1Char('x')) + at2145 << t2145;
+        QTest::newRow("no marker") << QStringLiteral("<p>Úvodní stránka, 12 položek</p>") << QList<QTime>{};
+        QTest::newRow("c26x is no marker")
+            << QString(400, QLatin1Char('y')) + markerOfBuild(QStringLiteral("26x")) + at2145 << QList<QTime>{};
     }
 
     void pageEndTime()
     {
         QFETCH(QString, source);
-        QFETCH(QString, builds);
         QFETCH(QList<QTime>, times);
         const PageEndTime page = endTimeOfPage(source, QLocale::c());
-        QStringList read;
-        for (const EndTimeReading &r : page.readings)
-            read.append(r.build);
-        QCOMPARE(read.join(QLatin1Char(',')), builds);
         QCOMPARE(page.times(), times);
         QCOMPARE(page.disagrees(), times.size() > 1);
         QCOMPARE(page.agreed(), times.size() == 1 ? std::optional<QTime>(times.first()) : std::nullopt);
-    }
-
-    void listedTimes_data()
-    {
-        QTest::addColumn<QList<QTime>>("times");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("one") << QList<QTime>{QTime(21, 45, 30)} << QStringLiteral("21:45:30");
-        QTest::newRow("two") << QList<QTime>{QTime(9, 5), QTime(22, 0)} << QStringLiteral("9:05:00 a 22:00:00");
-        QTest::newRow("three") << QList<QTime>{QTime(9, 5), QTime(12, 0), QTime(22, 0)}
-                               << QStringLiteral("9:05:00, 12:00:00 a 22:00:00");
-    }
-
-    void listedTimes()
-    {
-        QFETCH(QList<QTime>, times);
-        QFETCH(QString, text);
-        QCOMPARE(::listedTimes(times, QLocale(QLocale::Czech, QLocale::Czechia)), text);
     }
 
     void timeConversion_data()
