@@ -2,7 +2,13 @@
 
 #include "common/timeformat.h"
 
+#include <algorithm>
+
 namespace {
+
+// The marker's text on either side of the build's number "265".
+constexpr QStringView markerHead = endTimeMarker.first(38);
+constexpr QStringView markerTail = endTimeMarker.sliced(41);
 
 // Positions are 1-based as in the reading's rules; Copy-like: a start before the text begins
 // at its first character, a count past its end takes what is there.
@@ -53,15 +59,44 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The eight characters for a marker at position a (1-based, 0 for none).
+QString timeTextAt(QStringView source, qsizetype a)
+{
+    const QStringView window = copy(source, a + 20, 300);
+    const qsizetype c = window.indexOf(QLatin1Char(':')) + 1;
+    return copy(source, a + c + 17, 8).toString();
+}
+
+struct BuildMarker {
+    QString build;
+    qsizetype index;    // 0-based
+    qsizetype length;
+};
+
+// The first marker of each build, in the order they stand in the source.
+QList<BuildMarker> buildMarkers(QStringView source)
+{
+    QList<BuildMarker> found;
+    for (qsizetype at = source.indexOf(markerHead); at >= 0; at = source.indexOf(markerHead, at + 1)) {
+        qsizetype end = at + markerHead.size();
+        while (end < source.size() && source.at(end) >= QLatin1Char('0') && source.at(end) <= QLatin1Char('9'))
+            ++end;
+        const qsizetype digits = end - at - markerHead.size();
+        if (digits == 0 || !source.mid(end).startsWith(markerTail))
+            continue;
+        const QString build = source.mid(at + markerHead.size(), digits).toString();
+        if (std::none_of(found.cbegin(), found.cend(), [&](const BuildMarker &m) { return m.build == build; }))
+            found.append({build, at, end + markerTail.size() - at});
+    }
+    return found;
+}
+
 } // namespace
 
 QString endTimeText(QStringView source)
 {
     const qsizetype found = source.indexOf(endTimeMarker);
-    const qsizetype a = found < 0 ? 0 : found + 1;
-    const QStringView window = copy(source, a + 20, 300);
-    const qsizetype c = window.indexOf(QLatin1Char(':')) + 1;
-    return copy(source, a + c + 17, 8).toString();
+    return timeTextAt(source, found < 0 ? 0 : found + 1);
 }
 
 std::optional<QTime> parseTimeOfDay(QStringView text, const QString &separator, const DayPeriodTexts &periods)
@@ -103,7 +138,63 @@ std::optional<QTime> parseTimeOfDay(QStringView text, const QString &separator, 
     return QTime(hour, minutes, seconds);
 }
 
-std::optional<QTime> endTimeOfPage(QStringView source, const QLocale &locale)
+std::optional<QTime> PageEndTime::agreed() const
 {
-    return parseTimeOfDay(endTimeText(source), timeSeparator(locale), {locale.amText(), locale.pmText()});
+    if (readings.isEmpty() || disagrees())
+        return std::nullopt;
+    return readings.first();
+}
+
+bool PageEndTime::disagrees() const
+{
+    return std::any_of(readings.cbegin(), readings.cend(), [this](const QTime &t) { return t != readings.first(); });
+}
+
+QList<QTime> PageEndTime::times() const
+{
+    QList<QTime> result;
+    for (const QTime &t : readings) {
+        if (!result.contains(t))
+            result.append(t);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+PageEndTime endTimeOfPage(QStringView source, const QLocale &locale)
+{
+    const QString separator = timeSeparator(locale);
+    const DayPeriodTexts periods{locale.amText(), locale.pmText()};
+    PageEndTime page;
+    const auto read = [&](const QString &text) {
+        if (const std::optional<QTime> time = parseTimeOfDay(text, separator, periods))
+            page.readings.append(*time);
+    };
+
+    const qsizetype exact = source.indexOf(endTimeMarker);
+    if (exact >= 0) {
+        read(timeTextAt(source, exact + 1));
+        if (!page.readings.isEmpty())
+            return page;
+    }
+    const QList<BuildMarker> markers = buildMarkers(source);
+    if (markers.isEmpty()) {
+        read(endTimeText(source));
+        return page;
+    }
+    // A longer or shorter number moves the marker's end: the reading keeps its reach behind it.
+    for (const BuildMarker &m : markers)
+        read(timeTextAt(source, m.index + 1 + m.length - endTimeMarker.size()));
+    return page;
+}
+
+QString listedTimes(const QList<QTime> &times, const QLocale &locale)
+{
+    QStringList texts;
+    for (const QTime &t : times)
+        texts.append(locale.toString(t, longTimeFormat(locale)));
+    if (texts.size() < 2)
+        return texts.join(QString());
+    const QString last = texts.takeLast();
+    return texts.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
 }

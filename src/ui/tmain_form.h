@@ -39,6 +39,7 @@ class THistory_Form;
 class SleepInhibitor;
 class TMain_FormTestAccess;
 class QueueServer;
+struct PageEndTime;
 
 // The main window: the browser with its address box on the left, the control panel on the
 // right, a status bar at the bottom. Controls carry the names the rest of the program knows.
@@ -161,7 +162,7 @@ private:
     void stopWatch();
     void scheduleCheck();
     void checkPage(bool reload);
-    void pageChecked(std::optional<QTime> endTime);
+    void pageChecked(const PageEndTime &page);
     void measureSiteClock();
     void applySiteClock();
     void siteClockMeasured(std::optional<ClockOffset> offset);

@@ -50,7 +50,15 @@ void TMain_Form::Button4Click()
 
     QApplication::clipboard()->setText(PageSource);
 
-    const std::optional<QTime> time = endTimeOfPage(PageSource, QLocale::system());
+    const PageEndTime read = endTimeOfPage(PageSource, QLocale::system());
+    if (read.disagrees()) {
+        // Markers of two builds of the site, each with its own time: which is right is the user's call.
+        showMessage(QStringLiteral("Stránka uvádí různé časy konce aukce: %1. Čas konce aukce nebyl načten; "
+                                   "zjistěte ho na stránce a zadejte ho ručně.")
+                        .arg(listedTimes(read.times(), QLocale::system())), this);
+        return;
+    }
+    const std::optional<QTime> time = read.agreed();
     if (!time) {
         showMessage(QStringLiteral("Došlo k chybě při zjištění času konce aukce. Zkontrolujte, zda jste si "
                                    "načetli stránku se zbožím, které si přejete vydražit. "), this);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -127,26 +128,40 @@ void TMain_Form::checkPage(bool reload)
     QTimer::singleShot(m_hooks.Watch.pageLoadMs, m_watchTimer, [this, check] {
         if (check == m_pageChecks) {
             ++m_pageChecks;
-            pageChecked(std::nullopt);
+            pageChecked({});
         }
     });
     Chromium1->NavigateTo(Chromium1->CurrentUrl());
 }
 
-void TMain_Form::pageChecked(std::optional<QTime> endTime)
+void TMain_Form::pageChecked(const PageEndTime &page)
 {
     if (!Timer1->isActive())
         return;
     const double now = m_hooks.Now();
-    recordEvent(QStringLiteral("page checked"),
-                {{"end", endTime ? endTime->toString(QStringLiteral("HH:mm:ss")) : QJsonValue()}});
+    const std::optional<QTime> endTime = page.agreed();
+    const QLocale locale = QLocale::system();
+    QJsonObject checked{{"end", endTime ? endTime->toString(QStringLiteral("HH:mm:ss")) : QJsonValue()}};
+    if (page.disagrees()) {
+        QJsonArray times;
+        for (const QTime &t : page.times())
+            times.append(t.toString(QStringLiteral("HH:mm:ss")));
+        checked.insert(QStringLiteral("differing"), times);
+    }
+    recordEvent(QStringLiteral("page checked"), checked);
     if (!endTime) {
-        tellWatch(QStringLiteral("Stránka zboží neukazuje čas konce aukce. Zkontrolujte, zda jste přihlášeni."), true);
+        // Differing times are not chosen between: the countdown stays as armed, and the user is told.
+        tellWatch(page.disagrees()
+                      ? QStringLiteral("Stránka zboží uvádí různé časy konce aukce: %1. Odpočet zůstává "
+                                       "podle konce %2.")
+                            .arg(listedTimes(page.times(), locale),
+                                 locale.toString(doKonce_DTP->time(), longTimeFormat(locale)))
+                      : QStringLiteral("Stránka zboží neukazuje čas konce aukce. Zkontrolujte, zda jste přihlášeni."),
+                  true);
         if (msLeft(now, TargetTime) - m_hooks.Watch.recheckMs > m_hooks.Watch.quietMs)
             m_watchTimer->start(m_hooks.Watch.recheckMs);
         return;
     }
-    const QLocale locale = QLocale::system();
     const QString shown = locale.toString(*endTime, longTimeFormat(locale));
     if (*endTime == doKonce_DTP->time()) {
         tellWatch(QStringLiteral("Stránka zboží zkontrolována: konec aukce %1.").arg(shown), false);

@@ -1,10 +1,19 @@
+#include "sitemarkup.h"
 #include "sniper/endtime.h"
 
 #include <QTest>
 
 namespace {
-const QString marker = endTimeMarker.toString();
+const QString marker = QString::fromUtf8(sitemarkup::endTimeMarker);
+const QString markerC301 = QString::fromUtf8(sitemarkup::endTimeMarkerC301);
+
+// The site's marker as another build of the site would number it.
+QString markerOfBuild(const QString &build)
+{
+    QString m = marker;
+    return m.replace(QStringLiteral("-c265="), QStringLiteral("-c") + build + QLatin1Char('='));
 }
+} // namespace
 
 class TestEndTimeText : public QObject
 {
@@ -54,6 +63,41 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, timeText);
         QCOMPARE(endTimeText(source), timeText);
+    }
+
+    // Which markers count, and the different times they come to, earliest first.
+    void pageEndTime_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QList<QTime>>("times");
+
+        const QString at2145 = QStringLiteral("21:45:30</span>");
+        const QString at2200 = QStringLiteral("22:00:00</span>");
+        const QList<QTime> t2145{QTime(21, 45, 30)};
+        QTest::newRow("exact marker") << marker + at2145 << t2145;
+        QTest::newRow("c301 marker") << markerC301 + at2145 << t2145;
+        QTest::newRow("two builds disagreeing") << markerC301 + at2200 + markerOfBuild(QStringLiteral("302")) + at2145
+                                                << QList<QTime>{QTime(21, 45, 30), QTime(22, 0)};
+        QTest::newRow("two builds agreeing, one with one digit")
+            << markerC301 + at2145 + markerOfBuild(QStringLiteral("7")) + at2145 << t2145;
+        QTest::newRow("exact marker first: another build's time is not read") << marker + at2145 + markerC301 + at2200 << t2145;
+        QTest::newRow("exact marker without a time in reach: another build counts")
+            << marker + QString(300, QLatin1Char('x')) + markerC301 + at2145 << t2145;
+        QTest::newRow("longer number: colon 240 characters behind the marker's end")
+            << markerOfBuild(QStringLiteral("30123")) + QString(237, QLatin1Char('x')) + at2145 << t2145;
+        QTest::newRow("no marker") << QStringLiteral("<p>Úvodní stránka, 12 položek</p>") << QList<QTime>{};
+        QTest::newRow("c26x is no marker")
+            << QString(400, QLatin1Char('y')) + markerOfBuild(QStringLiteral("26x")) + at2145 << QList<QTime>{};
+    }
+
+    void pageEndTime()
+    {
+        QFETCH(QString, source);
+        QFETCH(QList<QTime>, times);
+        const PageEndTime page = endTimeOfPage(source, QLocale::c());
+        QCOMPARE(page.times(), times);
+        QCOMPARE(page.disagrees(), times.size() > 1);
+        QCOMPARE(page.agreed(), times.size() == 1 ? std::optional<QTime>(times.first()) : std::nullopt);
     }
 
     void timeConversion_data()

@@ -1,7 +1,7 @@
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "messageboxanswerer.h"
-#include "sniper/endtime.h"
+#include "sitemarkup.h"
 #include "sniper/positions.h"
 #include "testhttpserver.h"
 #include "tmain_formtestaccess.h"
@@ -27,10 +27,10 @@ const QString failureText = QStringLiteral(
     "Došlo k chybě při zjištění času konce aukce. Zkontrolujte, zda jste si načetli stránku se zbožím, "
     "které si přejete vydražit. ");
 
-QByteArray itemPage(const QByteArray &endTime)
+QByteArray itemPage(const QByteArray &endTime, const QByteArray &marker = sitemarkup::endTimeMarker)
 {
     return "<html><head><title>Předmět</title></head><body><h1>Starý budík</h1><p>Končí: "
-           + endTimeMarker.toString().toUtf8() + endTime + "</span></p></body></html>";
+           + marker + endTime + "</span></p></body></html>";
 }
 } // namespace
 
@@ -43,11 +43,14 @@ private slots:
     {
         QVERIFY(m_server.start());
         m_server.setRoute("/item", itemPage("21:45:30"));
-        m_server.setRoute("/late", QByteArray(
-            "<html><body><p id=end>načítá se</p><script>setTimeout(function () {"
-            "document.getElementById('end').innerHTML = '<span _ngcontent-aukro-app-universal-c265=\"\" "
-            "class=\"text-bold ng-star-inserted\">07:08:09</span>'; document.title = 'ok'; }, 100);"
-            "</script></body></html>"));
+        m_server.setRoute("/late", "<html><body><p id=end>načítá se</p><script>setTimeout(function () {"
+                                   "document.getElementById('end').innerHTML = '" + sitemarkup::endTimeMarker
+                                   + "07:08:09</span>'; document.title = 'ok'; }, 100);</script></body></html>");
+        m_server.setRoute("/c301", itemPage("21:45:30", sitemarkup::endTimeMarkerC301));
+        // A page holding the end time of two builds of the site, as when a part of it is cached.
+        m_server.setRoute("/differing", "<html><body><p>Končí: " + sitemarkup::endTimeMarkerC301 + "21:45:30</span></p><p>"
+                                            + QByteArray(sitemarkup::endTimeMarkerC301).replace("c301", "c302")
+                                            + "22:00:00</span></p></body></html>");
         m_server.setRoute("/plain", QByteArray("<html><body><p>Úvodní stránka bez aukce, 12 položek</p></body></html>"));
     }
 
@@ -100,6 +103,27 @@ private slots:
         QCOMPARE(boxes.seen.first().title, QStringLiteral("Kavelin"));
         QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Úvodní stránka bez aukce")));
+    }
+
+    void endTimeOfALaterBuildOfTheSite()
+    {
+        load("/c301");
+        MessageBoxAnswerer boxes;
+        m_form->Button4->click();
+        QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void differingEndTimesAreNamedAndNotChosen()
+    {
+        load("/differing");
+        MessageBoxAnswerer boxes;
+        m_form->Button4->click();
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        const QString text = boxes.seen.first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Stránka uvádí různé časy konce aukce: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("21:45:30")) && text.contains(QStringLiteral("22:00:00")), qPrintable(text));
+        QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
     }
 
     // A second press while the first waits for the browser starts no second wait inside it.

@@ -1,8 +1,8 @@
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "privatesessionbus.h"
+#include "sitemarkup.h"
 #include "sniper/countdown.h"
-#include "sniper/endtime.h"
 #include "sniper/positions.h"
 #include "testhttpserver.h"
 #include "tmain_formtestaccess.h"
@@ -64,7 +64,7 @@ private slots:
         const QTime later = QTime::currentTime().addSecs(600);
         const QTime end(later.hour(), later.minute(), later.second());
         m_server.setRoute("/item", "<html><head><title>Lampa</title></head><body><p>Končí: "
-                                       + endTimeMarker.toString().toUtf8() + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
+                                       + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
                                        + "</span></p></body></html>");
         QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
         m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());

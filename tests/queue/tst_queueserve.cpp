@@ -2,8 +2,8 @@
 #include "privatesessionbus.h"
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
+#include "sitemarkup.h"
 #include "sniper/countdown.h"
-#include "sniper/endtime.h"
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
@@ -35,7 +35,7 @@ PrivateSessionBus privateBus;
 QByteArray itemPage(const QString &title, const QTime &end)
 {
     return "<html><head><title>" + title.toUtf8() + "</title></head><body><p>Končí: "
-        + endTimeMarker.toString().toUtf8() + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
+        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
 }
 
 QTime wholeSecondsFromNow(int seconds)

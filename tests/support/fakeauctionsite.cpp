@@ -1,6 +1,6 @@
 #include "fakeauctionsite.h"
 
-#include "sniper/endtime.h"
+#include "sitemarkup.h"
 
 #include <QUrlQuery>
 
@@ -37,7 +37,7 @@ QByteArray itemPage(const QString &title, const QByteArray &item, const QTime &e
         + "'>Aukce byla prodloužena</p>";
     if (end.isValid())
         page += "<p style='position:absolute;left:100px;top:40px;margin:0;font-size:18px'>Končí: "
-            + endTimeMarker.toString().toUtf8() + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p>";
+            + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p>";
     return page + "<div style='position:absolute;top:0;left:0;width:1px;height:3000px'></div>"
                   "<script>setInterval(function () { fetch('/layout').then(function (r) { return r.text(); })"
                   ".then(function (t) { if (t !== 'shift') return;"
