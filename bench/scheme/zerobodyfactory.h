@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QWebEngineUrlRequestJob>
 
+#include <utility>
+
 // The "local" scheme as the program serves it, except that one file name is answered with a
 // ZeroBody of the given length instead of the file: the same engine path with a body that costs
 // nothing, so the engine's own ceiling for any handler of the scheme.
