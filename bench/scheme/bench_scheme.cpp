@@ -1,14 +1,19 @@
 // Side by side, with the same engine and page: the "local" scheme against the engine's own
 // file:// for folders of 10,000 and 100,000 files (time until the page holds a link for every
 // file, and the renderer's peak memory meanwhile), and for a large file read by a page in
-// ranges (MB/s). Prints figures; never fails on time.
+// ranges (MB/s), beside the same engine path with a body that costs nothing to read and the
+// handler's body device read without the engine. Prints figures; never fails on time.
 //
-//   bench_scheme [file size in MiB, default 1024] [rounds, default 3]
+//   bench_scheme [file size in MiB, default 1024] [rounds, default 3] [stream]
+//
+// With "stream" the listings are left out.
 
 #include "app/browserruntime.h"
 #include "app/localscheme.h"
+#include "scheme/filebodydevice.h"
 #include "scheme/localschemefactory.h"
 #include "webtest.h"
+#include "zerobodyfactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,6 +163,44 @@ bool makeFolder(const QString &path, int files)
     return true;
 }
 
+// How often the program's main thread has gone to sleep and woken up again so far.
+qint64 mainThreadWakeups()
+{
+    return statusField(QCoreApplication::applicationPid(), "voluntary_ctxt_switches:").toLongLong();
+}
+
+// The handler's own share of a stream: the file read through its body device in the blocks the
+// engine asks for (64 KiB, what the engine's pipe holds), no engine involved; MB/s, or -1.
+double bodyDeviceRate(const QString &path)
+{
+    std::unique_ptr<FileBodyDevice> body = FileBodyDevice::open(path);
+    if (!body)
+        return -1;
+    QByteArray block(64 << 10, Qt::Uninitialized);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 total = 0;
+    while (!body->atEnd()) {
+        const qint64 got = body->read(block.data(), block.size());
+        if (got <= 0)
+            return -1;
+        total += got;
+    }
+    return double(total) / (1024.0 * 1024.0) / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+bool readThrough(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray block(4 << 20, Qt::Uninitialized);
+    qint64 got;
+    while ((got = file.read(block.data(), block.size())) > 0) {
+    }
+    return got == 0;
+}
+
 QString timeText(double ms)
 {
     if (ms < 0)
@@ -175,11 +218,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const qint64 sizeMiB = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const bool listings = argc <= 3 || QByteArray(argv[3]) != "stream";
 
     QTemporaryDir dir;
     QTemporaryDir cache;
     const QString root = QFileInfo(dir.path()).canonicalFilePath();
-    if (!makeFolder(root + QStringLiteral("/many"), smallCount) || !makeFolder(root + QStringLiteral("/more"), largeCount))
+    if (listings && (!makeFolder(root + QStringLiteral("/many"), smallCount) || !makeFolder(root + QStringLiteral("/more"), largeCount)))
         return 1;
     const qint64 size = sizeMiB << 20;
     {
@@ -187,6 +231,10 @@ int main(int argc, char **argv)
         if (!big.open(QIODevice::WriteOnly) || !big.resize(size))
             return 1;
     }
+    // Read once before any figure is taken, so that no scheme pays for bringing the file into
+    // the page cache (the first to read it would otherwise run at half speed or less).
+    if (!readThrough(root + QStringLiteral("/big.bin")))
+        return 1;
 
     // Listings on the program's own profile, as the user sees them.
     std::unique_ptr<QWebEngineProfile> profile(browserruntime::createProfile(cache.path()));
@@ -198,7 +246,7 @@ int main(int argc, char **argv)
 
     const QStringList schemes = {QStringLiteral("local"), QStringLiteral("file")};
     QHash<QString, QList<double>> listing;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; listings && round < rounds; ++round) {
         for (const QString &scheme : schemes) {
             const Listing figure = listingTime(*page, folderUrl(scheme, root + QStringLiteral("/many")), smallCount);
             std::printf("listing %6d %-5s round %d: %s, renderer peak %lld MiB\n", smallCount, qPrintable(scheme),
@@ -208,7 +256,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     QHash<QString, Listing> large;
-    for (const QString &scheme : schemes) {
+    for (const QString &scheme : listings ? schemes : QStringList()) {
         large[scheme] = listingTime(*page, folderUrl(scheme, root + QStringLiteral("/more")), largeCount);
         std::printf("listing %6d %-5s: %s, renderer peak %lld MiB\n", largeCount, qPrintable(scheme),
                     qPrintable(timeText(large[scheme].ms)), large[scheme].peakMiB);
@@ -216,19 +264,36 @@ int main(int argc, char **argv)
     }
 
     // Streaming: local pages may not read files into script, so the handler's streaming is
-    // measured on a profile that has the handler alone, beside file:// on the same profile.
+    // measured on a profile that has the handler alone, beside file:// on the same profile, and
+    // beside the same engine path with a body that costs nothing to read ("zeros", on a profile
+    // of its own): the most any handler of the scheme could reach.
     delete page;
     page = nullptr;
     QWebEngineProfile bare;
     bare.installUrlSchemeHandler(localscheme::name, new LocalSchemeFactory(&bare));
-    auto *streamPage = new QWebEnginePage(&bare, &view);
-    view.setPage(streamPage);
+    QWebEngineProfile zeroProfile;
+    zeroProfile.installUrlSchemeHandler(localscheme::name, new ZeroBodyFactory("big.bin", size, &zeroProfile));
+    QWebEnginePage streamPage(&bare);
+    QWebEnginePage zeroPage(&zeroProfile);
+    struct Source {
+        QString name;
+        QWebEnginePage *page;
+        QString scheme;
+    };
+    const QList<Source> sources = {{QStringLiteral("local"), &streamPage, QStringLiteral("local")},
+                                   {QStringLiteral("file"), &streamPage, QStringLiteral("file")},
+                                   {QStringLiteral("zeros"), &zeroPage, QStringLiteral("local")}};
     QHash<QString, QList<double>> stream;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString &scheme : schemes) {
-            const double rate = streamRate(*streamPage, scheme, root, size);
-            std::printf("stream   %-5s round %d: %9.1f MB/s (%lld MiB)\n", qPrintable(scheme), round + 1, rate, sizeMiB);
-            stream[scheme] << rate;
+        // Each goes first in its turn, so that none gains from the others' wake.
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            const Source &source = sources[(round + i) % sources.size()];
+            view.setPage(source.page);
+            const qint64 wakeupsBefore = mainThreadWakeups();
+            const double rate = streamRate(*source.page, source.scheme, root, size);
+            std::printf("stream   %-5s round %d: %9.1f MB/s (%lld MiB), main thread woken %lld times\n", qPrintable(source.name),
+                        round + 1, rate, sizeMiB, mainThreadWakeups() - wakeupsBefore);
+            stream[source.name] << rate;
         }
         std::fflush(stdout);
     }
@@ -237,15 +302,21 @@ int main(int argc, char **argv)
     const double listFile = median(listing[QStringLiteral("file")]);
     const double rateLocal = median(stream[QStringLiteral("local")]);
     const double rateFile = median(stream[QStringLiteral("file")]);
-    std::printf("\n%d-file folder listing, median: local:// %.1f ms, file:// %.1f ms, local/file time %.2f (target <= 1)\n",
-                smallCount, listLocal, listFile, listLocal / listFile);
-    std::printf("%d-file folder listing: local:// %s with the renderer at %lld MiB at most (target <= 10 s, < 500 MB); "
-                "file:// %s, %lld MiB\n",
-                largeCount, qPrintable(timeText(large[QStringLiteral("local")].ms)), large[QStringLiteral("local")].peakMiB,
-                qPrintable(timeText(large[QStringLiteral("file")].ms)), large[QStringLiteral("file")].peakMiB);
-    std::printf("%lld MiB stream, median: local:// %.1f MB/s, file:// %.1f MB/s, local/file rate %.2f (target >= 0.8)\n",
+    std::printf("\n");
+    if (listings) {
+        std::printf("%d-file folder listing, median: local:// %.1f ms, file:// %.1f ms, local/file time %.2f (target <= 1)\n",
+                    smallCount, listLocal, listFile, listLocal / listFile);
+        std::printf("%d-file folder listing: local:// %s with the renderer at %lld MiB at most (target <= 10 s, < 500 MB); "
+                    "file:// %s, %lld MiB\n",
+                    largeCount, qPrintable(timeText(large[QStringLiteral("local")].ms)), large[QStringLiteral("local")].peakMiB,
+                    qPrintable(timeText(large[QStringLiteral("file")].ms)), large[QStringLiteral("file")].peakMiB);
+    }
+    const double rateZeros = median(stream[QStringLiteral("zeros")]);
+    std::printf("%lld MiB stream, median: local:// %.1f MB/s, file:// %.1f MB/s, local/file rate %.2f (target >= 0.9)\n",
                 sizeMiB, rateLocal, rateFile, rateLocal / rateFile);
+    std::printf("the same through a body that costs nothing: %.1f MB/s, zeros/file rate %.2f, local/zeros %.2f; "
+                "the body device alone, no engine: %.1f MB/s\n",
+                rateZeros, rateZeros / rateFile, rateLocal / rateZeros, bodyDeviceRate(root + QStringLiteral("/big.bin")));
     view.setPage(nullptr);
-    delete streamPage;
     return 0;
 }
