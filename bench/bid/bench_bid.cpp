@@ -93,6 +93,14 @@ public:
     {
         return timed(position == 3 ? "target 3" : "targets 1+2", [&] { return m_real->aim(position); });
     }
+    std::optional<QList<Aim>> aimAll(const QList<int> &positions) override
+    {
+        return timed("targets 1+2", [&] { return m_real->aimAll(positions); });
+    }
+    std::optional<Aim> aimAgain(int position) override
+    {
+        return timed("target 2 again", [&] { return m_real->aimAgain(position); });
+    }
     bool pageLoading() override { return m_real->pageLoading(); }
     std::optional<QString> valueAt(int position) override
     {

@@ -54,6 +54,23 @@ public:
     // for a position taught without a description, the page scrolled back to where it was
     // taught and what lies at its point. Nothing when the page did not answer.
     virtual std::optional<Aim> aim(int position) = 0;
+    // Positions looked up together, the last of them where the page stands afterwards; the
+    // same as aim for each in turn, in fewer trips to the page where it can. Nothing when the
+    // page did not answer.
+    virtual std::optional<QList<Aim>> aimAll(const QList<int> &positions)
+    {
+        QList<Aim> aims;
+        for (int position : positions) {
+            const std::optional<Aim> one = aim(position);
+            if (!one)
+                return std::nullopt;
+            aims.append(*one);
+        }
+        return aims;
+    }
+    // Position again, once aim has found it: where that element stands now, looked up anew
+    // only when it is gone.
+    virtual std::optional<Aim> aimAgain(int position) { return aim(position); }
     // The value of the field that aim(position) found; nothing when the page did not answer or
     // no field is there.
     virtual std::optional<QString> valueAt(int position) = 0;

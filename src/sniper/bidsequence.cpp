@@ -26,13 +26,10 @@ BidResult failed(BidFailure failure, int position = 0, const QString &detail = Q
     return {failure, position, detail};
 }
 
-// Position found on the page and checked by rule; on success its pixel and what is there.
-BidResult checkTarget(BidEnvironment &env, int position, bool (*rule)(const PageTarget &), BidFailure wrong,
-                      Aim *found)
+// What aim found for position, checked by rule; on success it goes to found.
+BidResult judge(BidEnvironment &env, int position, const std::optional<Aim> &aim, bool (*rule)(const PageTarget &),
+                BidFailure wrong, Aim *found)
 {
-    if (!env.screenPixel(position))
-        return failed(BidFailure::NotTaught, position);
-    const std::optional<Aim> aim = env.aim(position);
     if (!aim) {
         env.note(QStringLiteral("check"), {{"position", position}, {"answer", false}});
         return failed(BidFailure::PageSilent, position);
@@ -59,6 +56,18 @@ BidResult checkTarget(BidEnvironment &env, int position, bool (*rule)(const Page
     return {};
 }
 
+BidResult checkTarget(BidEnvironment &env, int position, bool (*rule)(const PageTarget &), BidFailure wrong,
+                      Aim *found)
+{
+    return judge(env, position, env.aim(position), rule, wrong, found);
+}
+
+// The bid button again, where it stands now.
+BidResult checkButtonAgain(BidEnvironment &env, Aim *found)
+{
+    return judge(env, 2, env.aimAgain(2), isClickableOnceEnabled, BidFailure::NotClickable, found);
+}
+
 BidResult checkUncovered(BidEnvironment &env, const QList<QPoint> &pixels, const QList<int> &positions)
 {
     const int covered = env.firstCovered(pixels);
@@ -79,12 +88,22 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     env.bringWindowForward();
     if (live && !env.screenPixel(3))
         return failed(BidFailure::NotTaught, 3);
+    for (int position : {1, 2}) {
+        if (!env.screenPixel(position))
+            return failed(BidFailure::NotTaught, position);
+    }
     Aim a1, a2;
-    // Position 2 first, so that the page stands where position 1 is for the paste. A bid button
-    // that the page enables only once an amount is typed is taken as it is.
-    if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
+    // Both in one look at the page; position 2 first, so that the page stands where position 1
+    // is for the paste. A bid button that the page enables only once an amount is typed is
+    // taken as it is.
+    const std::optional<QList<Aim>> aims = env.aimAll({2, 1});
+    if (BidResult r = judge(env, 2, aims ? std::optional<Aim>(aims->value(0)) : std::nullopt, isClickableOnceEnabled,
+                            BidFailure::NotClickable, &a2);
+        !r.ok())
         return r;
-    if (BidResult r = checkTarget(env, 1, isTextField, BidFailure::NotATextField, &a1); !r.ok())
+    if (BidResult r = judge(env, 1, aims ? std::optional<Aim>(aims->value(1)) : std::nullopt, isTextField,
+                            BidFailure::NotATextField, &a1);
+        !r.ok())
         return r;
     QList<QPoint> guarded{a1.pixel, a2.pixel};
     QList<int> positions{1, 2};
@@ -151,7 +170,7 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     env.note(QStringLiteral("field"), {{"value", *value}});
 
     pauseUntil(echoed + 500);
-    if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
+    if (BidResult r = checkButtonAgain(env, &a2); !r.ok())
         return r;
     moveTo(input, a2.pixel);
     pauseUntil(echoed + 1000);
@@ -159,7 +178,7 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     while (!isClickable(a2.target)) {
         const bool lastLook = env.clockMs() - amountShown >= enableWaitMs;
         const QPoint before = a2.pixel;
-        if (BidResult r = checkTarget(env, 2, isClickableOnceEnabled, BidFailure::NotClickable, &a2); !r.ok())
+        if (BidResult r = checkButtonAgain(env, &a2); !r.ok())
             return r;
         if (a2.pixel != before)
             moveTo(input, a2.pixel);

@@ -25,20 +25,27 @@ struct LookupAnswer
 };
 LookupAnswer lookupAnswerFrom(const QVariant &answer);
 
-// Candidate index of list (of the last lookup) scrolled into view when not wholly visible, and
-// noted as what position found; with markClicked also as the bid button about to be clicked.
-QString placeScript(int list, int index, int position, bool markClicked);
-// The element position found last, brought into view again in the same way.
-QString placeFoundScript(int position);
+// The elements to bring into view, in turn, each one scrolled into view when not wholly
+// visible and noted as what its position found; with markClicked also as the bid button about
+// to be clicked. list and index choose a candidate of the last lookup; list -1 the element the
+// position found last.
+struct PlaceRequest
+{
+    int list = -1;
+    int index = -1;
+    int position = 0;
+    bool markClicked = false;
+};
+QString placeScript(const QList<PlaceRequest> &requests);
 
 struct Placement
 {
-    QRectF rect;           // in the top page's view, CSS pixels
+    QRectF rect;           // in the top page's view, CSS pixels, once all are placed
     PageTarget target;     // the element, then its ancestors
     PageTarget covering;   // what a point at its centre hits when that is something else
 };
-// Nothing when the element is gone from the page.
-std::optional<Placement> placementFrom(const QVariant &answer);
+// One for each request; nothing where the element is gone from the page.
+QList<std::optional<Placement>> placementsFrom(const QVariant &answer);
 
 // The value of the field that position found last; null when it is gone.
 QString foundValueScript(int position);

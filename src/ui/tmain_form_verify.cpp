@@ -41,6 +41,6 @@ void TMain_Form::OveritPozice_BTTClick()
     }
     // The page stays where the field is, as it will for the bid.
     if (env->described(1))
-        PageProbe(Chromium1->page()).run(placeFoundScript(1));
+        PageProbe(Chromium1->page()).run(placeScript({{-1, -1, 1, false}}));
     showMessage(QStringLiteral("Pozice na této stránce:\n\n") + lines.join(QStringLiteral("\n\n")), this);
 }

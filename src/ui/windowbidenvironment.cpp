@@ -175,7 +175,36 @@ std::optional<Aim> WindowBidEnvironment::aim(int position)
 {
     if (!m_browser)
         return std::nullopt;
-    return described(position) ? lookUp(position) : aimAtPoint(position);
+    if (!described(position))
+        return aimAtPoint(position);
+    const std::optional<QList<Aim>> aims = lookUp({position});
+    return aims ? std::optional<Aim>(aims->first()) : std::nullopt;
+}
+
+std::optional<QList<Aim>> WindowBidEnvironment::aimAll(const QList<int> &positions)
+{
+    if (!m_browser)
+        return std::nullopt;
+    for (int position : positions) {
+        if (!described(position))
+            return BidEnvironment::aimAll(positions);
+    }
+    return lookUp(positions);
+}
+
+std::optional<Aim> WindowBidEnvironment::aimAgain(int position)
+{
+    // The element found before, where it stands now: one trip to the page. Gone from the page
+    // (a script drew the form anew), it is looked up again.
+    if (!m_browser || !described(position))
+        return aim(position);
+    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(placeScript({{-1, -1, position, false}}));
+    if (!answer)
+        return std::nullopt;
+    const std::optional<Placement> placement = placementsFrom(*answer).value(0);
+    if (!placement)
+        return aim(position);
+    return aimFrom(*placement);
 }
 
 std::optional<Aim> WindowBidEnvironment::aimAtPoint(int position)
@@ -195,50 +224,72 @@ std::optional<Aim> WindowBidEnvironment::aimAtPoint(int position)
     return aim;
 }
 
-std::optional<Aim> WindowBidEnvironment::lookUp(int position)
+Aim WindowBidEnvironment::aimFrom(const Placement &placement)
 {
-    // The field of position 1 is looked up beside a button: of two equal buttons, the one in
-    // the field's form is the one.
-    QList<PageElement> wanted;
-    const bool withField = position != 1 && described(1);
-    if (withField)
-        wanted.append(taught(1).element);
-    const int own = int(wanted.size());
-    wanted.append(taught(position).element);
+    Aim aim;
+    aim.target = placement.target;
+    aim.pixel = screenOf(placement.rect.center());
+    if (!placement.covering.isEmpty()) {
+        aim.status = Aim::Status::Covered;
+        aim.detail = describeTarget(placement.covering);
+    }
+    return aim;
+}
+
+std::optional<QList<Aim>> WindowBidEnvironment::lookUp(const QList<int> &positions)
+{
+    // Every taught element is looked up in one trip to the page; the field of position 1 beside
+    // any button, since of two equal buttons the one in the field's form is the one.
+    QList<int> wanted = positions;
+    if (!wanted.contains(1) && described(1))
+        wanted.prepend(1);
+    QList<PageElement> elements;
+    for (int position : std::as_const(wanted))
+        elements.append(taught(position).element);
     const PageProbe probe(m_browser->page());
-    const std::optional<QVariant> answer = probe.run(lookupScript(wanted, cssPoint(position), position == 3));
+    const std::optional<QVariant> answer =
+        probe.run(lookupScript(elements, cssPoint(positions.first()), positions.contains(3)));
     if (!answer)
         return std::nullopt;
     const LookupAnswer found = lookupAnswerFrom(*answer);
     if (found.candidates.size() != wanted.size())
         return std::nullopt;
     int form = -1;
-    if (withField) {
-        const ElementMatch field = matchElement(wanted.first(), found.candidates.first());
-        if (field.kind == ElementMatch::Kind::Found)
-            form = found.candidates.first().at(field.index).form;
+    if (const qsizetype field = wanted.indexOf(1); field >= 0) {
+        const ElementMatch match = matchElement(elements.at(field), found.candidates.at(field));
+        if (match.kind == ElementMatch::Kind::Found)
+            form = found.candidates.at(field).at(match.index).form;
     }
-    const ElementMatch match = matchElement(wanted.at(own), found.candidates.at(own), form);
-    Aim aim;
-    if (match.kind != ElementMatch::Kind::Found) {
-        aim.status = match.kind == ElementMatch::Kind::Missing ? Aim::Status::Missing : Aim::Status::Ambiguous;
-        aim.detail = describeTarget(found.atPoint);
-        aim.tied = match.tied;
-        return aim;
+    QList<Aim> aims;
+    QList<PlaceRequest> toPlace;
+    for (int position : positions) {
+        const int list = int(wanted.indexOf(position));
+        const ElementMatch match = matchElement(elements.at(list), found.candidates.at(list), position == 1 ? -1 : form);
+        Aim aim;
+        if (match.kind == ElementMatch::Kind::Found) {
+            toPlace.append({list, match.index, position, position == 2});
+        } else {
+            aim.status = match.kind == ElementMatch::Kind::Missing ? Aim::Status::Missing : Aim::Status::Ambiguous;
+            aim.detail = describeTarget(found.atPoint);
+            aim.tied = match.tied;
+        }
+        aims.append(aim);
     }
-    const std::optional<QVariant> placed = probe.run(placeScript(own, match.index, position, position == 2));
+    if (toPlace.isEmpty())
+        return aims;
+    const std::optional<QVariant> placed = probe.run(placeScript(toPlace));
     if (!placed)
         return std::nullopt;
-    const std::optional<Placement> placement = placementFrom(*placed);
-    if (!placement)
-        return std::nullopt;
-    aim.target = placement->target;
-    aim.pixel = screenOf(placement->rect.center());
-    if (!placement->covering.isEmpty()) {
-        aim.status = Aim::Status::Covered;
-        aim.detail = describeTarget(placement->covering);
+    const QList<std::optional<Placement>> placements = placementsFrom(*placed);
+    for (qsizetype i = 0, next = 0; i < aims.size(); ++i) {
+        if (aims[i].status != Aim::Status::Found)
+            continue;
+        const std::optional<Placement> placement = placements.value(next++);
+        if (!placement)
+            return std::nullopt;
+        aims[i] = aimFrom(*placement);
     }
-    return aim;
+    return aims;
 }
 
 std::optional<QString> WindowBidEnvironment::valueAt(int position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sniper/bidenvironment.h"
+#include "sniper/pagelookup.h"
 #include "sniper/positions.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ public:
     std::optional<QPoint> screenPixel(int position) override;
     bool described(int position) override;
     std::optional<Aim> aim(int position) override;
+    std::optional<QList<Aim>> aimAll(const QList<int> &positions) override;
+    std::optional<Aim> aimAgain(int position) override;
     std::optional<QString> valueAt(int position) override;
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;
@@ -53,7 +56,8 @@ private:
     // A point of the page's view, in CSS pixels, on the screen.
     QPoint screenOf(QPointF css);
     std::optional<Aim> aimAtPoint(int position);
-    std::optional<Aim> lookUp(int position);
+    std::optional<QList<Aim>> lookUp(const QList<int> &positions);
+    Aim aimFrom(const Placement &placement);
 
     QPointer<QWidget> m_window;
     QPointer<TChromium> m_browser;
