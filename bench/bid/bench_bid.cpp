@@ -85,7 +85,7 @@ public:
     void processEvents() override { m_real->processEvents(); }
     void sleep(int ms) override { m_real->sleep(ms); }
     void pause(int ms) override { m_real->pause(ms); }
-    void awaitClick() override { m_real->awaitClick(); }
+    void awaitClick() override { timed("click arrives", [&] { m_real->awaitClick(); return 0; }); }
     void bringWindowForward() override { timed("forward", [&] { m_real->bringWindowForward(); return 0; }); }
     std::optional<QPoint> screenPixel(int position) override { return m_real->screenPixel(position); }
     bool described(int position) override { return m_real->described(position); }
@@ -182,6 +182,8 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         const QDateTime picker = QDateTime::currentDateTime().addMSecs(2300 + 9000);
         form.doKonce_DTP->setDateTime(picker);
         inside(&form).Odpocitavat_BTTClick();
+        // The checks of the arming are not the firing's.
+        spent.clear();
         const double target = inside(&form).TargetTime();
 
         QElapsedTimer waited;
