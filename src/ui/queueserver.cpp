@@ -63,7 +63,7 @@ QueueServer::QueueServer(TMain_Form *form, const QString &path)
         tell(QStringLiteral("Frontu příhozů se nepodařilo uložit do souboru %1.").arg(file), true);
     });
 
-    const LoadedQueue loaded = m_store->load(form->m_hooks.Now(), QDateTime::currentDateTime());
+    const LoadedQueue loaded = m_store->load(form->session()->now(), QDateTime::currentDateTime());
     if (loaded.missed > 0 || loaded.damaged || loaded.setAside > 0)
         QTimer::singleShot(0, this, [this, loaded] { tellAtStart(loaded); });
 
@@ -103,7 +103,7 @@ void QueueServer::add()
                     m_form);
         return;
     }
-    const double now = m_form->m_hooks.Now();
+    const double now = m_form->session()->now();
     QueuedBid bid;
     bid.url = page;
     bid.title = queueTitle(m_form->Chromium1->page()->title());
@@ -112,8 +112,8 @@ void QueueServer::add()
     bid.amount = *amount;
     bid.live = m_form->Mod_RadioGroup->ItemIndex() == 1;
     // The panel's own countdown, armed by the user, keeps its distance too.
-    if (m_form->Timer1->isActive() && !m_serving
-        && std::abs(msBetween(m_form->TargetTime, queuedMoment(bid))) < queueSpacingSeconds * 1000.0) {
+    if (m_form->session()->isArmed() && !m_serving
+        && std::abs(msBetween(m_form->session()->target(), queuedMoment(bid))) < queueSpacingSeconds * 1000.0) {
         showMessage(QStringLiteral("Okamžik příhozu leží méně než %1 s od okamžiku zapnutého odpočtu. "
                                    "Příhoz nebyl zařazen do fronty.")
                         .arg(queueSpacingSeconds),
@@ -136,7 +136,7 @@ void QueueServer::add()
 void QueueServer::showQueue()
 {
     if (!m_window)
-        m_window = new TQueue_Form(m_store, m_form->m_hooks.Now, m_form);
+        m_window = new TQueue_Form(m_store, m_form->session()->hooks().Now, m_form);
     m_window->refresh();
     m_window->show();
     m_window->raise();
@@ -174,12 +174,12 @@ void QueueServer::serve()
     // Arming asks questions in boxes of its own; meanwhile the countdown is neither on nor off.
     if (m_arming)
         return;
-    const double now = m_form->m_hooks.Now();
+    const double now = m_form->session()->now();
     if (m_serving) {
         const QueuedBid *bid = m_store->find(m_serving);
         if (!bid) {
             // Removed by the user while being served: the countdown armed for it goes too.
-            if (m_servedArmed && m_form->Timer1->isActive())
+            if (m_servedArmed && m_form->session()->isArmed())
                 m_form->Odpocitavat_BTTClick();
             m_serving = 0;
             tell(QStringLiteral("Příhoz byl odebrán z fronty."), false);
@@ -188,7 +188,7 @@ void QueueServer::serve()
         if (!m_servedArmed)
             return;
         // Keeping watch arms the countdown again when the auction is extended; the queue follows.
-        if (m_form->Timer1->isActive()) {
+        if (m_form->session()->isArmed()) {
             const double panelEnd = queuedEnd(now, toDays(m_form->doKonce_DTP->dateTime()),
                                               m_form->Zitra_CheckBox->isChecked());
             if (std::abs(msBetween(panelEnd, bid->end)) >= 1) {
@@ -199,11 +199,11 @@ void QueueServer::serve()
         // The countdown's moment, not the queued one, tells whether it has fired: aimed by the
         // site's clock, it may come before the queued moment by the computer's.
         const double left = msBetween(now, queuedMoment(*bid));
-        if (bid->state == QueueState::Checking && !isLaterThan(m_form->TargetTime, now))
+        if (bid->state == QueueState::Checking && !isLaterThan(m_form->session()->target(), now))
             m_store->setState(m_serving, QueueState::Bidding);
-        else if (bid->state == QueueState::Checking && !m_form->Timer1->isActive())
+        else if (bid->state == QueueState::Checking && !m_form->session()->isArmed())
             finishServing(QueueState::Failed, QStringLiteral("Odpočet příhozu %1 z fronty byl zastaven.").arg(queuedBidName(*bid)));
-        else if (bid->state == QueueState::Bidding && !m_form->Timer1->isActive() && left < -outcomeLateMs)
+        else if (bid->state == QueueState::Bidding && !m_form->session()->isArmed() && left < -outcomeLateMs)
             finishServing(QueueState::Failed, QStringLiteral("Příhoz %1 z fronty neskončil.").arg(queuedBidName(*bid)));
         return;
     }
@@ -234,7 +234,7 @@ void QueueServer::serve()
 void QueueServer::startServing(quint64 id)
 {
     const QueuedBid bid = *m_store->find(id);
-    if (m_form->Timer1->isActive()) {
+    if (m_form->session()->isArmed()) {
         m_store->setState(id, QueueState::Failed);
         tell(QStringLiteral("Příhoz %1 z fronty nemohl být obsloužen: v panelu je zapnutý jiný odpočet.").arg(queuedBidName(bid)),
              true);
@@ -271,7 +271,7 @@ void QueueServer::armServed(quint64 id)
     m_servedArmed = true;
     m_store->setPositions(id, positionProblems());
     // The panel shows the queued bid, and its countdown is armed as the user would arm it.
-    const double now = m_form->m_hooks.Now();
+    const double now = m_form->session()->now();
     m_form->doKonce_DTP->setDateTime(fromDays(bid.end));
     m_form->Zitra_CheckBox->setChecked(std::floor(bid.end) > std::floor(now));
     m_form->Sekund1_Edit->setText(QString::number(bid.seconds));
@@ -281,14 +281,14 @@ void QueueServer::armServed(quint64 id)
     m_arming = true;
     m_form->Odpocitavat_BTTClick();
     m_arming = false;
-    if (!m_form->Timer1->isActive())
+    if (!m_form->session()->isArmed())
         finishServing(QueueState::Failed, QStringLiteral("Odpočet příhozu %1 z fronty se nepodařilo zapnout.").arg(queuedBidName(bid)));
 }
 
 QString QueueServer::positionProblems()
 {
     // The positions the bid uses on the item page, looked up on the page in view.
-    const std::unique_ptr<BidEnvironment> env = m_form->m_hooks.OpenBidEnvironment();
+    const std::unique_ptr<BidEnvironment> env = m_form->session()->hooks().OpenBidEnvironment();
     QStringList problems;
     for (int position : {1, 2}) {
         const PositionCheck check = checkPosition(*env, position);

@@ -155,15 +155,15 @@ private slots:
         m_form->Zitra_CheckBox->setChecked(true);
         m_form->Sekund1_Edit->setText(QStringLiteral("5"));
         m_form->Odpocitavat_BTT->click();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         const double armedAt = inside(m_form).TargetTime();
 
         m_form->Button4->click();
         QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
         QCOMPARE(inside(m_form).TargetTime(), armedAt);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         m_form->Odpocitavat_BTT->click();
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
     }
 
 private:

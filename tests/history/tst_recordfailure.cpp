@@ -73,7 +73,7 @@ private slots:
         m_form->doKonce_DTP->setTime(end);
         m_form->castka1_edit->setText(QStringLiteral("777"));
         inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QTRY_VERIFY2(m_form->Hlidani_Label->text().startsWith(notSaved), qPrintable(m_form->Hlidani_Label->text()));
         QTRY_VERIFY(!m_notifications.bodies.filter(notSaved).isEmpty());
 

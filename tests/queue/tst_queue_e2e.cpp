@@ -112,7 +112,7 @@ private slots:
         QVERIFY2(m_answerer->texts().first().contains(QStringLiteral("„Lampa“"))
                      && m_answerer->texts().first().endsWith(QStringLiteral("Odpočet nebyl zapnut.")),
                  qPrintable(m_answerer->texts().first()));
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
         QCOMPARE(titles().size(), 3);
         QTRY_COMPARE(m_saver.held.size(), 1);
 
@@ -276,7 +276,7 @@ private:
         skipTo(at - (lead - 200) / msPerDay);
         m_form->Fronta->serve();
         QCOMPARE(state(item), QueueState::Checking);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);

@@ -98,7 +98,7 @@ private slots:
             QVERIFY2(answerer.texts()[1].endsWith(QStringLiteral("Odpočet nebyl zapnut.")), qPrintable(answerer.texts()[1]));
         }
         QCOMPARE(bids.size(), 1);
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
 
         // The user browses elsewhere; the queue brings the item's page back, finds the auction
         // extended by 4 s, and bids there then. The window's clock is moved on to each stretch.
@@ -110,7 +110,7 @@ private slots:
         m_form->castka1_edit->setText(QStringLiteral("1"));
         skipTo(endAt.addSecs(-(2 + 4) - 5));   // the moment is n + 4 s before the end
         QTRY_COMPARE_WITH_TIMEOUT(bids.first().state, QueueState::Checking, pageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QStringLiteral("/item")));
         QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("777"));
         QTRY_COMPARE_WITH_TIMEOUT(fromDays(bids.first().end).time(), end.addSecs(4), pageTimeout);
@@ -161,7 +161,7 @@ private slots:
         inside(m_form).Odpocitavat_BTTClick();
         QTRY_COMPARE(no.texts().size(), 1);
         QVERIFY2(no.texts().first().contains(QStringLiteral("„Kolo“")), qPrintable(no.texts().first()));
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
     }
 
 private:

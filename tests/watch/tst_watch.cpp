@@ -78,7 +78,7 @@ private slots:
     void keptAwakeWhileArmed()
     {
         inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QTRY_COMPARE(m_saver.held.size(), 1);
         inside(m_form).Odpocitavat_BTTClick();
         QTRY_VERIFY(m_saver.held.isEmpty());
@@ -117,7 +117,7 @@ private slots:
         const double armed = inside(m_form).TargetTime();
         QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.bodies.filter(alert).isEmpty(), pageTimeout);
         QVERIFY2(m_form->Hlidani_Label->text().startsWith(alert), qPrintable(m_form->Hlidani_Label->text()));
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QCOMPARE(m_form->doKonce_DTP->time(), m_end);
         QVERIFY(std::abs(inside(m_form).TargetTime() - armed) * msPerDay < 1000);   // the site's clock may move it
         // Checked again while it stays so; back with its marker, the page is found as it was.
@@ -136,7 +136,7 @@ private slots:
                                  pageTimeout);
         QCOMPARE(m_form->doKonce_DTP->time(), m_end.addSecs(30));
         QVERIFY(std::abs((inside(m_form).TargetTime() - armed) * msPerDay - 30000) < 200);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
     }
 
     void theMomentFollowsTheSitesClock()
@@ -170,7 +170,7 @@ private slots:
         QTRY_COMPARE(m_form->Hlidani_Label->text(), QStringLiteral("Odpočet se řídí časem počítače; čas serveru se zdá chybný."));
         // Nothing went early: the moment is the computer's, still armed.
         QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
     }
 
