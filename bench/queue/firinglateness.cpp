@@ -5,8 +5,8 @@
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
 #include "tmain_formtestaccess.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 

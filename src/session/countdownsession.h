@@ -52,6 +52,8 @@ public:
     // The moment of the bid, days since 30 December 1899, local time; moved by aimAt().
     double target() const { return m_target; }
     void aimAt(double moment) { m_target = moment; }
+    // What the countdown was last armed with, its end as the page last showed it.
+    const ArmRequest &armed() const { return m_request; }
 
     // What stands in the way of arming for request, in the order it is found; a fatal problem
     // ends the list. Nothing is shown or asked.

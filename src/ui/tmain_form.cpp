@@ -15,7 +15,7 @@
 #include "sniper/positions.h"
 #include "ui/thistory_form.h"
 #include "ui/clicklabel.h"
-#include "ui/queueserver.h"
+#include "session/queueserver.h"
 #include "ui/tradiogroup.h"
 #include "ui/tvistaaltfix.h"
 #include "ui/windowbidenvironment.h"
@@ -66,8 +66,8 @@ TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidge
 
 void TMain_Form::createSession(TMain_FormHooks hooks)
 {
-    m_session = new CountdownSession(std::move(hooks), new BrowserItemPage(Chromium1, this), new SleepInhibitor(this),
-                                     new SiteClockMeter(this), this);
+    m_itemPage = new BrowserItemPage(Chromium1, this);
+    m_session = new CountdownSession(std::move(hooks), m_itemPage, new SleepInhibitor(this), new SiteClockMeter(this), this);
     m_session->setPanel([this] { return panelValues(); });
     Timer1 = m_session->tickTimer();
     UdrzovaniSpojeni_Timer = m_session->keepAliveTimer();
@@ -110,7 +110,7 @@ void TMain_Form::connectHandlers()
     setUpWatch();
     setUpHistory();
     setUpVerify();
-    Fronta = new QueueServer(this, QueueServer::defaultPath());
+    setUpQueue();
 }
 
 void TMain_Form::closeEvent(QCloseEvent *event)

@@ -36,7 +36,9 @@ class TVistaAltFix;
 class BidRecord;
 class THistory_Form;
 class TMain_FormTestAccess;
+class ItemPage;
 class QueueServer;
+class TQueue_Form;
 
 // The main window: the browser with its address box on the left, the control panel on the
 // right, a status bar at the bottom. Controls carry the names the rest of the program knows.
@@ -106,6 +108,8 @@ public:
     QLabel *Hlidani_Label;
     QPushButton *Historie_BTT;
     QPushButton *OveritPozice_BTT;
+    QPushButton *Pridat_BTT;
+    QPushButton *Fronta_BTT;
     QueueServer *Fronta = nullptr;
 
 signals:
@@ -119,10 +123,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The tests that drive the handlers and the countdown's state directly, and the queue of
-    // bids, which arms the panel's countdown for a queued bid as the user would.
+    // The tests that drive the handlers directly.
     friend class TMain_FormTestAccess;
-    friend class QueueServer;
 
     // Handlers.
     void FormCreate();
@@ -140,6 +142,8 @@ private:
     void Chromium1ContextMenuCommand(TChromium *sender, const ContextMenuParams &params, int commandId,
                                      Qt::KeyboardModifiers eventFlags, bool &result);
     void Odpocitavat_BTTClick();
+    void Pridat_BTTClick();
+    void Fronta_BTTClick();
     void OveritPozice_BTTClick();
     void Button5Click();
     void Timer1Timer();
@@ -147,6 +151,9 @@ private:
 
     void createControls(QWebEngineProfile *profile);
     void createSession(TMain_FormHooks hooks);
+    void setUpQueue();
+    void armFromPanel();
+    void armQueued(const ArmRequest &request);
     ArmRequest panelRequest() const;
     PanelValues panelValues() const;
     void showState(CountdownSession::State state);
@@ -156,7 +163,7 @@ private:
     void connectHandlers();
     void showDisarmed();
     void endTimeChanged();
-    bool armingAllowed(const ArmRequest &request);
+    bool allowed(const QList<ArmProblem> &problems);
     void showOutcome(const BidResult &result, bool itemBidSent);
     void setUpWatch();
     void extendPanel(int bottom);
@@ -172,6 +179,8 @@ private:
     QString PageSource;
 
     CountdownSession *m_session = nullptr;
+    ItemPage *m_itemPage = nullptr;
+    QPointer<TQueue_Form> m_queueWindow;
     QPointer<QWidget> m_about;
     bool m_closing = false;
     bool m_readingEndTime = false;

@@ -7,7 +7,7 @@
 #include "desktop/alerts.h"
 #include "sniper/countdown.h"
 #include "ui/messages.h"
-#include "ui/queueserver.h"
+#include "session/queueserver.h"
 #include "ui/tradiogroup.h"
 
 #include <QCheckBox>
@@ -46,10 +46,14 @@ void TMain_Form::Odpocitavat_BTTClick()
         m_session->disarm(QStringLiteral("uživatel"));
         return;
     }
+    armFromPanel();
+}
+
+void TMain_Form::armFromPanel()
+{
     const ArmRequest request = panelRequest();
-    if (!armingAllowed(request))
-        return;
-    if (Fronta && !Fronta->allowsPanelMoment(m_session->momentOf(request).target))
+    // The queue is asked once the countdown's own problems are answered.
+    if (!allowed(m_session->check(request)) || !allowed(Fronta->checkMoment(m_session->momentOf(request).target)))
         return;
     const ArmedTarget armed = m_session->arm(request);
     if (armed.tomorrowTicked && !Zitra_CheckBox->isChecked()) {
@@ -77,10 +81,10 @@ PanelValues TMain_Form::panelValues() const
     return {castka1_edit->text(), Mod_RadioGroup->ItemIndex() == 1, doKonce_DTP->dateTime(), Zitra_CheckBox->isChecked()};
 }
 
-bool TMain_Form::armingAllowed(const ArmRequest &request)
+bool TMain_Form::allowed(const QList<ArmProblem> &problems)
 {
     // Each problem shown as found: one that stops the arming ends the questions.
-    for (const ArmProblem &problem : m_session->check(request)) {
+    for (const ArmProblem &problem : problems) {
         if (problem.kind == ArmProblem::Kind::Fatal) {
             showMessage(problem.text, this);
             return false;

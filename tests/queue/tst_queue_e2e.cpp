@@ -10,8 +10,8 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "tmain_formtestaccess.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -258,7 +258,7 @@ private:
         m_form->castka1_edit->setText(item.amount);
         m_form->Mod_RadioGroup->setItemIndex(1);
         m_answerer->seen.clear();
-        m_form->Fronta->Pridat_BTT->click();
+        m_form->Pridat_BTT->click();
         return m_answerer->texts();
     }
 

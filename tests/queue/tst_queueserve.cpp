@@ -7,8 +7,8 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "tmain_formtestaccess.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
@@ -80,7 +80,7 @@ private slots:
         m_form->doKonce_DTP->setTime(end);
         m_form->Sekund1_Edit->setText(QStringLiteral("2"));
         m_form->castka1_edit->setText(QStringLiteral("777"));
-        m_form->Fronta->Pridat_BTT->click();
+        m_form->Pridat_BTT->click();
         const QList<QueuedBid> &bids = m_form->Fronta->store()->bids();
         QCOMPARE(bids.size(), 1);
         QCOMPARE(bids.first().title, QStringLiteral("Lampa"));
@@ -91,7 +91,7 @@ private slots:
         m_form->Sekund1_Edit->setText(QStringLiteral("12"));
         {
             MessageBoxAnswerer answerer;
-            m_form->Fronta->Pridat_BTT->click();
+            m_form->Pridat_BTT->click();
             inside(m_form).Odpocitavat_BTTClick();
             QVERIFY2(answerer.texts().size() == 2, qPrintable(answerer.texts().join(QLatin1Char('|'))));
             QVERIFY2(answerer.texts()[0].contains(QStringLiteral("„Lampa“")), qPrintable(answerer.texts()[0]));
