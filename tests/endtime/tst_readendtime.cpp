@@ -27,11 +27,7 @@ const QString failureText = QStringLiteral(
     "Došlo k chybě při zjištění času konce aukce. Zkontrolujte, zda jste si načetli stránku se zbožím, "
     "které si přejete vydražit. ");
 
-QByteArray itemPage(const QByteArray &endTime, const QByteArray &marker = sitemarkup::endTimeMarker)
-{
-    return "<html><head><title>Předmět</title></head><body><h1>Starý budík</h1><p>Končí: "
-           + marker + endTime + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 } // namespace
 
 // "načíst čas" against pages served on 127.0.0.1, in the real browser.

@@ -40,9 +40,7 @@ class TestRecordFailure : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"),
-                                  QStringLiteral("/org/freedesktop/Notifications"), &m_notifications));
+        QVERIFY2(offerDesktop(privateBus, nullptr, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
     }
 

@@ -70,9 +70,7 @@ class TestQueueEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
+        QVERIFY2(offerDesktop(privateBus, &m_saver), "no private session bus");
         QVERIFY(m_site.start());
         QVERIFY(m_dir.isValid());
         m_site.server().setRoute("/jinde", QByteArray("<html><head><title>Jinde</title></head><body>Jinde</body></html>"));

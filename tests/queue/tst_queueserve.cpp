@@ -32,11 +32,7 @@ constexpr int pageTimeout = 20000;
 
 PrivateSessionBus privateBus;
 
-QByteArray itemPage(const QString &title, const QTime &end)
-{
-    return "<html><head><title>" + title.toUtf8() + "</title></head><body><p>Končí: "
-        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 
 QTime wholeSecondsFromNow(int seconds)
 {
@@ -53,9 +49,7 @@ class TestQueueServe : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
+        QVERIFY2(offerDesktop(privateBus, &m_saver), "no private session bus");
         QVERIFY(m_server.start());
         QFile::remove(QueueServer::defaultPath());
     }
@@ -72,7 +66,7 @@ private slots:
     {
         openForm();
         const QTime end = wholeSecondsFromNow(30);
-        m_server.setRoute("/item", itemPage(QStringLiteral("Lampa"), end));
+        m_server.setRoute("/item", itemPage(end, QStringLiteral("Lampa")));
         m_server.setRoute("/other", QByteArray("<html><head><title>Jinde</title></head><body>Jinde</body></html>"));
         load(QStringLiteral("/item"));
         m_form->Fronta->Timing.loadLeadMs = 6000;
@@ -103,7 +97,7 @@ private slots:
         // The user browses elsewhere; the queue brings the item's page back, finds the auction
         // extended by 4 s, and bids there then. The window's clock is moved on to each stretch.
         const QDateTime endAt(QDate::currentDate(), end);
-        m_server.setRoute("/item", itemPage(QStringLiteral("Lampa"), end.addSecs(4)));
+        m_server.setRoute("/item", itemPage(end.addSecs(4), QStringLiteral("Lampa")));
         inside(m_form).hooks().Watch.checkLeadMs = 600000;
         inside(m_form).hooks().Watch.quietMs = 1000;
         load(QStringLiteral("/other"));

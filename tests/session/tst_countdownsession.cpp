@@ -1,12 +1,6 @@
-#include "fakebidenvironment.h"
-#include "fakeclockgauge.h"
-#include "fakeitempage.h"
-#include "fakekeepawake.h"
 #include "filecontent.h"
-#include "recordinginputsink.h"
-#include "session/countdownsession.h"
+#include "sessionrig.h"
 #include "sitemarkup.h"
-#include "sniper/positions.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -25,11 +19,7 @@ double at(const QTime &time)
     return toDays(QDateTime(today, time));
 }
 
-QString itemPage(const QTime &end)
-{
-    return QStringLiteral("<html><body><p>Končí: ") + QString::fromUtf8(sitemarkup::endTimeMarker)
-        + end.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("</span></p></body></html>");
-}
+using sitemarkup::itemPage;
 } // namespace
 
 class CountdownSessionTest : public QObject
@@ -39,38 +29,16 @@ class CountdownSessionTest : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_now = at(QTime(12, 0));
-        m_log.clear();
-        m_setUp = {};
-        m_page = new FakeItemPage;
-        m_awake = new FakeKeepAwake;
-        m_gauge = new FakeClockGauge;
-        SessionHooks hooks;
-        hooks.SettingsFolder = m_dir->path();
-        hooks.RecordsFolder = m_dir->filePath(QStringLiteral("prihozy"));
-        hooks.Now = [this] { return m_now; };
-        hooks.OpenInput = [] { return std::make_unique<RecordingInputSink>(); };
-        hooks.OpenBidEnvironment = [this] {
-            auto env = std::make_unique<FakeBidEnvironment>();
-            env->log = &m_log;
-            env->onProcessEvents = [this] { m_session->echoArrived(); };
-            if (m_setUp)
-                m_setUp(*env);
-            return std::unique_ptr<BidEnvironment>(std::move(env));
-        };
-        m_session = std::make_unique<CountdownSession>(hooks, m_page, m_awake, m_gauge);
-        m_page->setParent(m_session.get());
-        m_awake->setParent(m_session.get());
-        m_gauge->setParent(m_session.get());
-        for (int position : {1, 2, 3})
-            QVERIFY(writePosition(m_session->settingsPath(), position, {1, 1}, nullptr));
+        m_rig = std::make_unique<SessionRig>(at(QTime(12, 0)));
+        m_session = m_rig->session.get();
+        m_page = m_rig->page;
+        m_awake = m_rig->awake;
+        m_gauge = m_rig->gauge;
     }
 
     void cleanup()
     {
-        m_session.reset();
-        m_dir.reset();
+        m_rig.reset();
     }
 
     // What stands in the way of arming, in the order the user hears it; the first that stops
@@ -120,7 +88,7 @@ private slots:
         }
         m_page->view = view;
         if (fieldMissing)
-            m_setUp = [](FakeBidEnvironment &env) { env.statuses[1] = Aim::Status::Missing; };
+            m_rig->setUp = [](FakeBidEnvironment &env) { env.statuses[1] = Aim::Status::Missing; };
         ArmRequest request = requestFor(QTime(12, 1), seconds.toInt());
         request.seconds = seconds;
         request.amount = amount;
@@ -143,10 +111,10 @@ private slots:
     // fires with the amount shown then: an amount changed while armed is the one bid.
     void theCountdownFiresWithTheAmountShownThen()
     {
-        QSignalSpy states(m_session.get(), &CountdownSession::stateChanged);
-        QSignalSpy left(m_session.get(), &CountdownSession::timeLeft);
-        QSignalSpy fired(m_session.get(), &CountdownSession::fired);
-        QSignalSpy finished(m_session.get(), &CountdownSession::finished);
+        QSignalSpy states(m_session, &CountdownSession::stateChanged);
+        QSignalSpy left(m_session, &CountdownSession::timeLeft);
+        QSignalSpy fired(m_session, &CountdownSession::fired);
+        QSignalSpy finished(m_session, &CountdownSession::finished);
         const ArmRequest request = requestFor(QTime(12, 1), 5);
         m_session->arm(request);
         QCOMPARE(m_session->state(), CountdownSession::State::Armed);
@@ -157,19 +125,19 @@ private slots:
 
         m_session->tick();
         QCOMPARE(left.takeLast().first().toString(), QStringLiteral("00:00:51"));
-        m_now = m_session->target() - 30 / msPerDay;
+        m_rig->now = m_session->target() - 30 / msPerDay;
         m_session->tick();
         QVERIFY(m_session->tickTimer()->interval() > 30 && m_session->tickTimer()->interval() <= 32);
         QVERIFY(fired.isEmpty());
 
         m_panel = {QStringLiteral("175"), false, request.end, false};
         m_session->setPanel([this] { return m_panel; });
-        m_now = m_session->target() + 1 / msPerDay;
+        m_rig->now = m_session->target() + 1 / msPerDay;
         m_session->tick();
         QCOMPARE(fired.size(), 1);
         QCOMPARE(finished.size(), 1);
         QVERIFY(finished.first().first().value<BidResult>().ok());
-        QVERIFY2(m_log.contains(QStringLiteral("clipboard 175")), qPrintable(m_log.join(QLatin1Char('\n'))));
+        QVERIFY2(m_rig->log.contains(QStringLiteral("clipboard 175")), qPrintable(m_rig->log.join(QLatin1Char('\n'))));
         QCOMPARE(m_session->state(), CountdownSession::State::Disarmed);
         QCOMPARE(states.size(), 3);   // armed, firing, disarmed
         QVERIFY(!m_session->tickTimer()->isActive());
@@ -186,24 +154,24 @@ private slots:
     // it does not fire while the earlier bid is still sending.
     void armingDuringABidKeepsTheNewCountdown()
     {
-        QSignalSpy fired(m_session.get(), &CountdownSession::fired);
-        QSignalSpy finished(m_session.get(), &CountdownSession::finished);
+        QSignalSpy fired(m_session, &CountdownSession::fired);
+        QSignalSpy finished(m_session, &CountdownSession::finished);
         const ArmRequest first = requestFor(QTime(12, 1), 5);
         m_session->arm(first);
         bool armedAgain = false;
-        m_setUp = [this, &armedAgain](FakeBidEnvironment &env) {
+        m_rig->setUp = [this, &armedAgain](FakeBidEnvironment &env) {
             env.onPause = [this, &armedAgain] {
                 if (std::exchange(armedAgain, true))
                     return;
                 m_session->arm(requestFor(QTime(12, 1), 5));
-                m_session->aimAt(m_now - 5 / msPerDay);
+                m_session->aimAt(m_rig->now - 5 / msPerDay);
                 m_session->tick();   // due already: waits for the bid under way
             };
         };
         ArmRequest live = first;
         live.live = true;
         m_session->setPanel([live] { return PanelValues{live.amount, true, live.end, false}; });
-        m_now = m_session->target() + 1 / msPerDay;
+        m_rig->now = m_session->target() + 1 / msPerDay;
         m_session->tick();
         QVERIFY(armedAgain);
         QCOMPARE(fired.size(), 1);
@@ -227,14 +195,14 @@ private slots:
     // minute away.
     void keepAliveReloadsOnlyWellBeforeTheMoment()
     {
-        m_page->source = itemPage(QTime(12, 10));
+        m_page->source = QString::fromUtf8(itemPage(QTime(12, 10)));
         m_session->arm(requestFor(QTime(12, 10), 5));
-        QSignalSpy watch(m_session.get(), &CountdownSession::watchText);
+        QSignalSpy watch(m_session, &CountdownSession::watchText);
         m_session->keepAlive();
         QCOMPARE(m_page->navigations, QStringList{m_page->pageAddress});
         QTRY_VERIFY(!watch.isEmpty());
         QVERIFY(watch.last().first().toString().startsWith(QStringLiteral("Stránka zboží zkontrolována")));
-        m_now = m_session->target() - 60 / 86400.0;
+        m_rig->now = m_session->target() - 60 / 86400.0;
         m_session->keepAlive();
         QCOMPARE(m_page->navigations.size(), 1);
     }
@@ -243,26 +211,26 @@ private slots:
     // the countdown again for it, and a page without one is told loudly.
     void theWatchHoldsThePageAgainstTheEnd_data()
     {
-        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("page");
         QTest::addColumn<int>("movedMs");
         QTest::addColumn<bool>("alert");
         QTest::addColumn<QString>("text");
         QTest::newRow("same end") << itemPage(QTime(12, 10)) << 0 << false << "Stránka zboží zkontrolována: konec aukce";
         QTest::newRow("extended") << itemPage(QTime(12, 10, 30)) << 30000 << true << "Konec aukce se změnil";
-        QTest::newRow("no end time") << "<html><body><form>Přihlášení</form></body></html>" << 0 << true
+        QTest::newRow("no end time") << QByteArray("<html><body><form>Přihlášení</form></body></html>") << 0 << true
                                      << "Stránka zboží neukazuje čas konce aukce.";
     }
 
     void theWatchHoldsThePageAgainstTheEnd()
     {
-        QFETCH(QString, page);
+        QFETCH(QByteArray, page);
         QFETCH(int, movedMs);
         QFETCH(bool, alert);
         QFETCH(QString, text);
-        m_page->source = page;
+        m_page->source = QString::fromUtf8(page);
         m_session->hooks().Watch.checkLeadMs = 600000;   // the check comes at once
-        QSignalSpy watch(m_session.get(), &CountdownSession::watchText);
-        QSignalSpy rearmed(m_session.get(), &CountdownSession::rearmed);
+        QSignalSpy watch(m_session, &CountdownSession::watchText);
+        QSignalSpy rearmed(m_session, &CountdownSession::rearmed);
         m_session->arm(requestFor(QTime(12, 10), 5));
         const double armed = m_session->target();
         QTRY_VERIFY(watch.size() >= 2);
@@ -291,7 +259,7 @@ private slots:
         m_session->arm(requestFor(QTime(12, 10), 5));
         QCOMPARE(m_gauge->measuring.size(), 2);
         QCOMPARE(qRound((m_session->target() - byComputer) * msPerDay), 20000);
-        QSignalSpy asked(m_session.get(), &CountdownSession::siteClockQuestion);
+        QSignalSpy asked(m_session, &CountdownSession::siteClockQuestion);
         m_gauge->answer(ClockOffset{3 * 3600 * 1000.0, 100, 0});
         QCOMPARE(m_session->target(), byComputer);   // not before the user says so
         QTRY_COMPARE(asked.size(), 1);
@@ -302,25 +270,15 @@ private slots:
 private:
     ArmRequest requestFor(const QTime &end, int seconds) const
     {
-        ArmRequest request;
-        request.address = m_page->pageAddress;
-        request.title = m_page->pageTitle;
-        request.end = QDateTime(today, end);
-        request.seconds = QString::number(seconds);
-        request.amount = QStringLiteral("150");
-        request.readAt = m_now;
-        return request;
+        return m_rig->request(QDateTime(today, end), seconds);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    double m_now = 0;
-    QStringList m_log;
-    std::function<void(FakeBidEnvironment &)> m_setUp;
+    std::unique_ptr<SessionRig> m_rig;
     PanelValues m_panel;
+    CountdownSession *m_session = nullptr;
     FakeItemPage *m_page = nullptr;
     FakeKeepAwake *m_awake = nullptr;
     FakeClockGauge *m_gauge = nullptr;
-    std::unique_ptr<CountdownSession> m_session;
 };
 
 QTEST_GUILESS_MAIN(CountdownSessionTest)

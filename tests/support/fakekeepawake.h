@@ -6,6 +6,8 @@
 class FakeKeepAwake : public KeepAwake
 {
 public:
+    using KeepAwake::KeepAwake;
+
     bool takes = true;
     bool holding = false;
     QString reason;

@@ -29,11 +29,7 @@ constexpr int measureTimeout = 20000;
 
 PrivateSessionBus privateBus;
 
-QByteArray itemPage(const QTime &end)
-{
-    return "<html><head><title>Předmět</title></head><body><p>Končí: " + sitemarkup::endTimeMarker
-        + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 } // namespace
 
 // Keeping watch while armed, with the real page, a private session bus and its fake services.
@@ -43,11 +39,7 @@ class TestWatch : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"),
-                                  QStringLiteral("/org/freedesktop/Notifications"), &m_notifications));
+        QVERIFY2(offerDesktop(privateBus, &m_saver, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
     }
 
