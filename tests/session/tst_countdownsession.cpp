@@ -193,18 +193,30 @@ private slots:
 
     // The keep-alive loads the page again, and reads it, only while the moment is more than a
     // minute away.
-    void keepAliveReloadsOnlyWellBeforeTheMoment()
+    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft_data()
     {
+        QTest::addColumn<double>("secondsLeft");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("five minutes") << 300.0 << true;
+        QTest::newRow("61 s") << 61.0 << true;
+        QTest::newRow("60.9 s") << 60.9 << false;
+        QTest::newRow("10 s") << 10.0 << false;
+    }
+
+    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft()
+    {
+        QFETCH(double, secondsLeft);
+        QFETCH(bool, reloads);
         m_page->source = QString::fromUtf8(itemPage(QTime(12, 10)));
         m_session->arm(requestFor(QTime(12, 10), 5));
+        m_session->aimAt(m_rig->now + secondsLeft / 86400);
         QSignalSpy watch(m_session, &CountdownSession::watchText);
         m_session->keepAlive();
-        QCOMPARE(m_page->navigations, QStringList{m_page->pageAddress});
-        QTRY_VERIFY(!watch.isEmpty());
-        QVERIFY(watch.last().first().toString().startsWith(QStringLiteral("Stránka zboží zkontrolována")));
-        m_rig->now = m_session->target() - 60 / 86400.0;
-        m_session->keepAlive();
-        QCOMPARE(m_page->navigations.size(), 1);
+        QCOMPARE(m_page->navigations, reloads ? QStringList{m_page->pageAddress} : QStringList{});
+        if (reloads) {
+            QTRY_VERIFY(!watch.isEmpty());
+            QVERIFY(watch.last().first().toString().startsWith(QStringLiteral("Stránka zboží zkontrolována")));
+        }
     }
 
     // Before the last stretch the page is read again: the same end is confirmed, a new one arms
@@ -217,8 +229,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("same end") << itemPage(QTime(12, 10)) << 0 << false << "Stránka zboží zkontrolována: konec aukce";
         QTest::newRow("extended") << itemPage(QTime(12, 10, 30)) << 30000 << true << "Konec aukce se změnil";
-        QTest::newRow("no end time") << QByteArray("<html><body><form>Přihlášení</form></body></html>") << 0 << true
-                                     << "Stránka zboží neukazuje čas konce aukce.";
+        QTest::newRow("login page") << QByteArray("<html><body><form>Přihlášení</form></body></html>") << 0 << true
+                                    << "Stránka zboží neukazuje čas konce aukce. Zkontrolujte, zda jste přihlášeni.";
+        // Two builds of the site, each with its own end time: neither is chosen.
+        QTest::newRow("two builds' differing times")
+            << "<html><body><p>" + sitemarkup::endTimeMarkerC301 + "12:09:00</span></p><p>"
+                   + QByteArray(sitemarkup::endTimeMarkerC301).replace("c301", "c302") + "12:11:00</span></p></body></html>"
+            << 0 << true << "Stránka zboží uvádí různé časy konce aukce: ";
     }
 
     void theWatchHoldsThePageAgainstTheEnd()
@@ -229,6 +246,7 @@ private slots:
         QFETCH(QString, text);
         m_page->source = QString::fromUtf8(page);
         m_session->hooks().Watch.checkLeadMs = 600000;   // the check comes at once
+        m_session->hooks().Watch.recheckMs = 10;
         QSignalSpy watch(m_session, &CountdownSession::watchText);
         QSignalSpy rearmed(m_session, &CountdownSession::rearmed);
         m_session->arm(requestFor(QTime(12, 10), 5));
@@ -239,6 +257,12 @@ private slots:
         QCOMPARE(qRound((m_session->target() - armed) * msPerDay), movedMs);
         QCOMPARE(rearmed.size(), movedMs ? 1 : 0);
         QVERIFY(m_session->isArmed());
+        // A page without its end is read again while it stays so; back with it, it is found as it was.
+        if (alert && !movedMs) {
+            m_page->source = QString::fromUtf8(itemPage(QTime(12, 10)));
+            QTRY_VERIFY(watch.last().first().toString().startsWith(QStringLiteral("Stránka zboží zkontrolována")));
+            QCOMPARE(m_session->target(), armed);
+        }
     }
 
     // A plausible site clock moves the moment, unless the user aims by the computer's; one hours

@@ -353,36 +353,6 @@ private slots:
         QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(12, 59, 51)));
     }
 
-    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft_data()
-    {
-        QTest::addColumn<double>("secondsLeft");
-        QTest::addColumn<bool>("reloads");
-        QTest::newRow("five minutes") << 300.0 << true;
-        QTest::newRow("61 s") << 61.0 << true;
-        QTest::newRow("60.9 s") << 60.9 << false;
-        QTest::newRow("10 s") << 10.0 << false;
-    }
-    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft()
-    {
-        QFETCH(double, secondsLeft);
-        QFETCH(bool, reloads);
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item?a=1")).toString());
-        QVERIFY(loaded.wait(pageTimeout));
-        m_server.clearRequests();
-        m_now = at(QTime(12, 0));
-        m_form->session()->aimAt(m_now + secondsLeft / 86400);
-        inside(m_form).UdrzovaniSpojeni_TimerTimer();
-        if (reloads) {
-            QVERIFY(loaded.wait(pageTimeout));
-            QCOMPARE(m_server.requestsFor("/item").size(), 1);
-            QCOMPARE(m_server.requestsFor("/item").first().query, QByteArray("a=1"));
-        } else {
-            QVERIFY(!loaded.wait(1000));
-            QCOMPARE(m_server.requestsFor("/item").size(), 0);
-        }
-    }
-
 private:
     QPoint viewPixel(int position) const
     {

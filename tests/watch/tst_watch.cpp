@@ -84,40 +84,6 @@ private slots:
         QTRY_VERIFY(m_notifications.bodies.contains(QStringLiteral("Příhoz byl odeslán.")));
     }
 
-    void pageNotReadRaisesTheAlert_data()
-    {
-        QTest::addColumn<QByteArray>("page");
-        QTest::addColumn<QString>("alert");
-        QTest::newRow("login page") << QByteArray("<html><body><form>Přihlášení</form></body></html>")
-                                    << QStringLiteral("Stránka zboží neukazuje čas konce aukce. Zkontrolujte, zda jste přihlášeni.");
-        // Two builds of the site, each with its own end time: neither is chosen.
-        QTest::newRow("two builds' differing times")
-            << "<html><body><p>" + sitemarkup::endTimeMarkerC301 + "23:58:00</span></p><p>"
-                   + QByteArray(sitemarkup::endTimeMarkerC301).replace("c301", "c302") + "23:59:00</span></p></body></html>"
-            << QStringLiteral("Stránka zboží uvádí různé časy konce aukce: ");
-    }
-
-    void pageNotReadRaisesTheAlert()
-    {
-        QFETCH(QByteArray, page);
-        QFETCH(QString, alert);
-        // The check comes at once; by then the site shows the page of the row.
-        inside(m_form).hooks().Watch.checkLeadMs = 600000;
-        inside(m_form).hooks().Watch.recheckMs = 1000;
-        m_server.setRoute("/item", page);
-        inside(m_form).Odpocitavat_BTTClick();
-        const double armed = inside(m_form).TargetTime();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.bodies.filter(alert).isEmpty(), pageTimeout);
-        QVERIFY2(m_form->Hlidani_Label->text().startsWith(alert), qPrintable(m_form->Hlidani_Label->text()));
-        QVERIFY(m_form->session()->isArmed());
-        QCOMPARE(m_form->doKonce_DTP->time(), m_end);
-        QVERIFY(std::abs(inside(m_form).TargetTime() - armed) * msPerDay < 1000);   // the site's clock may move it
-        // Checked again while it stays so; back with its marker, the page is found as it was.
-        m_server.setRoute("/item", itemPage(m_end));
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Hlidani_Label->text().startsWith(QStringLiteral("Stránka zboží zkontrolována")),
-                                 pageTimeout);
-    }
-
     void anExtendedAuctionIsArmedAgain()
     {
         inside(m_form).hooks().Watch.checkLeadMs = 600000;
