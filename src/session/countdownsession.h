@@ -48,7 +48,6 @@ public:
 
     State state() const { return m_state; }
     bool isArmed() const { return m_state == State::Armed; }
-    bool isFiring() const { return bool(m_bidEnvironment); }
     // The moment of the bid, days since 30 December 1899, local time; moved by aimAt().
     double target() const { return m_target; }
     void aimAt(double moment) { m_target = moment; }
