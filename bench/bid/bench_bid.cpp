@@ -188,7 +188,7 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
 
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 15000 && (site.confirmations().isEmpty() || form.Timer1->isActive()))
+        while (waited.elapsed() < 15000 && (site.confirmations().isEmpty() || form.session()->isArmed()))
             QTest::qWait(20);
         QTest::qWait(300);
 

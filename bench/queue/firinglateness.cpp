@@ -5,8 +5,8 @@
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
 #include "tmain_formtestaccess.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 
@@ -50,7 +50,10 @@ bool FiringLateness::start()
         if (!writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr))
             return false;
     }
-    m_form->Timer1->installEventFilter(this);
+    connect(m_form->session(), &CountdownSession::fired, this, [this](double target) {
+        if (!m_late)
+            m_late = (inside(m_form).hooks().Now() - target) * msPerDay;
+    });
     QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
     m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
     return loaded.wait(20000);
@@ -87,19 +90,8 @@ std::optional<double> FiringLateness::awaitFiring()
 {
     // Fired, and the bid done, before the next arming.
     const QDeadlineTimer limit(15000);
-    while (!limit.hasExpired() && (!m_late || m_form->Timer1->isActive() || m_form->Fronta->store()->anyPending()))
+    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || m_form->Fronta->store()->anyPending()))
         QTest::qWait(10);
     QTest::qWait(50);
     return m_late;
-}
-
-bool FiringLateness::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() == QEvent::Timer && !m_late && m_form->Timer1->isActive()) {
-        const double now = inside(m_form).hooks().Now();
-        const double target = inside(m_form).TargetTime();
-        if (isLaterThan(now, target))
-            m_late = (now - target) * msPerDay;
-    }
-    return false;
 }

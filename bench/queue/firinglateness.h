@@ -11,8 +11,8 @@
 
 class TMain_Form;
 
-// The main window's firing tick, for a countdown armed by hand and for one the queue arms: how
-// long after the moment the tick that fires runs. The input and the page behind the bid's checks
+// The countdown's firing, for a countdown armed by hand and for one the queue arms: how long
+// after the moment the countdown says it fires. The input and the page behind the bid's checks
 // are fakes, so that only the countdown's own timing is measured.
 class FiringLateness : public QObject
 {
@@ -25,9 +25,6 @@ public:
     // Milliseconds from the moment to the firing tick; nothing when the bid did not fire.
     std::optional<double> armedByHand();
     std::optional<double> armedByQueue();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::optional<double> awaitFiring();

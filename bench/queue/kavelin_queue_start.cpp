@@ -5,8 +5,8 @@
 #include "app/kavelinmain.h"
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 
 #include <cstdio>

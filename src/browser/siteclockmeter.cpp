@@ -9,7 +9,7 @@ constexpr int questionTimeoutMs = 5000;
 }
 
 SiteClockMeter::SiteClockMeter(QObject *parent)
-    : QObject(parent)
+    : ClockGauge(parent)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/clockgauge.h"
 #include "sniper/siteclock.h"
 
 #include <QElapsedTimer>
@@ -10,24 +11,19 @@
 // Measures how far the site's clock is from the computer's: a few short questions to the site's
 // address, one after another, each timed to reach the site about when its Date header's second
 // changes, each answer's Date against the moment it came. No cookies go with them.
-class SiteClockMeter : public QObject
+class SiteClockMeter : public ClockGauge
 {
     Q_OBJECT
 public:
     explicit SiteClockMeter(QObject *parent = nullptr);
 
     // Starts a measurement of the site at url; a running one is dropped and tells nothing.
-    void measure(const QUrl &url);
+    void measure(const QUrl &url) override;
     bool isMeasuring() const { return m_measuring; }
     // Questions the current or last measurement has sent.
     int requestsSent() const { return m_requests; }
 
     int limitMs = 16000;    // for the whole measurement
-
-signals:
-    // The offset; nothing when the measurement did not complete (a question went unanswered or
-    // without a Date, or the time was up).
-    void measured(std::optional<ClockOffset> offset);
 
 private:
     void askNext();

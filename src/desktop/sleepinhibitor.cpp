@@ -11,7 +11,7 @@ const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 }
 
 SleepInhibitor::SleepInhibitor(QObject *parent)
-    : QObject(parent)
+    : KeepAwake(parent)
 {
 }
 

@@ -1,7 +1,10 @@
 #include "ui/tmain_form.h"
 
+#include "browser/browseritempage.h"
 #include "browser/browserview.h"
+#include "browser/siteclockmeter.h"
 #include "browser/tchromium.h"
+#include "desktop/sleepinhibitor.h"
 #include "desktop/xtestinputsink.h"
 #include "sniper/bidenvironment.h"
 #include "common/siteaddresses.h"
@@ -12,7 +15,7 @@
 #include "sniper/positions.h"
 #include "ui/thistory_form.h"
 #include "ui/clicklabel.h"
-#include "ui/queueserver.h"
+#include "session/queueserver.h"
 #include "ui/tradiogroup.h"
 #include "ui/tvistaaltfix.h"
 #include "ui/windowbidenvironment.h"
@@ -40,29 +43,34 @@ QUrl onSite(const QString &site, const QString &pathAndQuery)
 
 TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidget *parent)
     : QWidget(parent)
-    , m_hooks(std::move(hooks))
 {
-    if (m_hooks.SettingsFolder.isEmpty())
-        m_hooks.SettingsFolder = QCoreApplication::applicationDirPath();
-    if (!m_hooks.Now)
-        m_hooks.Now = [] { return toDays(QDateTime::currentDateTime()); };
-    if (!m_hooks.OpenInput)
-        m_hooks.OpenInput = [] { return std::make_unique<XTestInputSink>(); };
-    if (!m_hooks.OpenBidEnvironment) {
-        m_hooks.OpenBidEnvironment = [this] {
+    if (hooks.SettingsFolder.isEmpty())
+        hooks.SettingsFolder = QCoreApplication::applicationDirPath();
+    if (!hooks.OpenInput)
+        hooks.OpenInput = [] { return std::make_unique<XTestInputSink>(); };
+    if (!hooks.OpenBidEnvironment) {
+        hooks.OpenBidEnvironment = [this] {
             auto env = std::make_unique<WindowBidEnvironment>(this, Chromium1, SettingsPath(), [this] { return m_closing; });
-            env->journal = [this](const QString &event, const QJsonObject &fields) { recordEvent(event, fields); };
+            env->journal = [this](const QString &event, const QJsonObject &fields) { m_session->recordEvent(event, fields); };
             return env;
         };
     }
-    if (m_hooks.KeyEchoPassLimit <= 0)
-        m_hooks.KeyEchoPassLimit = keyEchoPassLimit;
     createControls(profile);
+    createSession(std::move(hooks));
     VistaAltFix1 = new TVistaAltFix(this);
     connectHandlers();
     Chromium1->NavigateTo(Chromium1->DefaultUrl);
     Timer2->start();
     FormCreate();
+}
+
+void TMain_Form::createSession(TMain_FormHooks hooks)
+{
+    m_itemPage = new BrowserItemPage(Chromium1, this);
+    m_session = new CountdownSession(std::move(hooks), m_itemPage, new SleepInhibitor(this), new SiteClockMeter(this), this);
+    m_session->setPanel([this] { return panelValues(); });
+    Timer1 = m_session->tickTimer();
+    UdrzovaniSpojeni_Timer = m_session->keepAliveTimer();
 }
 
 TMain_Form::~TMain_Form()
@@ -90,12 +98,19 @@ void TMain_Form::connectHandlers()
     connect(Button5, &QPushButton::clicked, this, &TMain_Form::Button5Click);
     // A box the user ticks or unticks is the user's.
     connect(Zitra_CheckBox, &QCheckBox::clicked, this, [this] { m_tomorrowTickedByProgram = false; });
-    connect(Timer1, &QTimer::timeout, this, &TMain_Form::Timer1Timer);
-    connect(UdrzovaniSpojeni_Timer, &QTimer::timeout, this, &TMain_Form::UdrzovaniSpojeni_TimerTimer);
+    connect(m_session, &CountdownSession::stateChanged, this, &TMain_Form::showState);
+    connect(m_session, &CountdownSession::timeLeft, this, [this](const QString &left) {
+        GroupBox4->setTitle(QStringLiteral("Odpočítávání | Zbývá ") + left);
+    });
+    connect(m_session, &CountdownSession::finished, this, [this](const BidResult &result, bool itemBidSent) {
+        emit bidFinished(result.ok());
+        showOutcome(result, itemBidSent);
+    });
+    connect(m_session, &CountdownSession::rearmed, this, &TMain_Form::endRead);
     setUpWatch();
     setUpHistory();
     setUpVerify();
-    Fronta = new QueueServer(this, QueueServer::defaultPath());
+    setUpQueue();
 }
 
 void TMain_Form::closeEvent(QCloseEvent *event)
@@ -103,11 +118,7 @@ void TMain_Form::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program, whatever else is open: the countdown stops,
     // a bid under way sends nothing more, pop-ups and the about window go with the window.
     m_closing = true;
-    if (Timer1->isActive())
-        recordEvent(QStringLiteral("disarmed"), {{"why", QStringLiteral("program zavřen")}});
-    Timer1->stop();
-    UdrzovaniSpojeni_Timer->stop();
-    stopWatch();
+    m_session->close();
     for (BrowserView *popup : Chromium1->popups())
         popup->close();
     if (m_about)
@@ -180,12 +191,12 @@ void TMain_Form::Chromium1AddressChange(TChromium *, const QString &url, bool ma
 
 void TMain_Form::Chromium1BeforeBrowse(TChromium *, const QUrl &, bool, bool, bool &)
 {
-    KeyEchoPending = false;
+    m_session->echoArrived();
 }
 
 void TMain_Form::Chromium1KeyEvent(TChromium *, QKeyEvent *, bool &)
 {
-    KeyEchoPending = false;
+    m_session->echoArrived();
 }
 
 quint64 TMain_Form::RequestPageSource()

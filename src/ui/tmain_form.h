@@ -2,7 +2,7 @@
 
 #include "browser/contextmenuparams.h"
 #include "sniper/bidoutcome.h"
-#include "sniper/siteclock.h"
+#include "session/countdownsession.h"
 #include "ui/tmain_formhooks.h"
 
 #include <QHash>
@@ -33,13 +33,12 @@ class QWebEngineProfile;
 class TChromium;
 class TRadioGroup;
 class TVistaAltFix;
-class SiteClockMeter;
 class BidRecord;
 class THistory_Form;
-class SleepInhibitor;
 class TMain_FormTestAccess;
+class ItemPage;
 class QueueServer;
-struct PageEndTime;
+class TQueue_Form;
 
 // The main window: the browser with its address box on the left, the control panel on the
 // right, a status bar at the bottom. Controls carry the names the rest of the program knows.
@@ -64,6 +63,9 @@ public:
     // The bid on the item page, and in live mode its confirmation; each says how it ended.
     BidResult PlaceBid(const QString &amount);
     BidResult ExecuteBid();
+
+    // The countdown the window shows.
+    CountdownSession *session() const { return m_session; }
 
     // Controls.
     QWidget *Panel1;
@@ -97,15 +99,17 @@ public:
     QLineEdit *adress;
     TChromium *Chromium1;
     QStatusBar *StatusBar1;
-    QTimer *Timer1;
+    QTimer *Timer1;                    // the session's tick
     QTimer *Timer2;
-    QTimer *UdrzovaniSpojeni_Timer;
+    QTimer *UdrzovaniSpojeni_Timer;    // the session's keep-alive
     TVistaAltFix *VistaAltFix1;
     QLabel *ServerCas_Label;
     QCheckBox *PodleServeru_CheckBox;
     QLabel *Hlidani_Label;
     QPushButton *Historie_BTT;
     QPushButton *OveritPozice_BTT;
+    QPushButton *Pridat_BTT;
+    QPushButton *Fronta_BTT;
     QueueServer *Fronta = nullptr;
 
 signals:
@@ -119,10 +123,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The tests that drive the handlers and the countdown's state directly, and the queue of
-    // bids, which arms the panel's countdown for a queued bid as the user would.
+    // The tests that drive the handlers directly.
     friend class TMain_FormTestAccess;
-    friend class QueueServer;
 
     // Handlers.
     void FormCreate();
@@ -140,72 +142,50 @@ private:
     void Chromium1ContextMenuCommand(TChromium *sender, const ContextMenuParams &params, int commandId,
                                      Qt::KeyboardModifiers eventFlags, bool &result);
     void Odpocitavat_BTTClick();
+    void Pridat_BTTClick();
+    void Fronta_BTTClick();
     void OveritPozice_BTTClick();
     void Button5Click();
     void Timer1Timer();
     void UdrzovaniSpojeni_TimerTimer();
 
     void createControls(QWebEngineProfile *profile);
+    void createSession(TMain_FormHooks hooks);
+    void setUpQueue();
+    void armFromPanel();
+    void armQueued(const ArmRequest &request);
+    ArmRequest panelRequest() const;
+    PanelValues panelValues() const;
+    void showState(CountdownSession::State state);
+    void endRead(const QTime &end, bool tomorrowTicked);
     void createPanel(QWidget *content);
     void createTabOrder();
     void connectHandlers();
     void showDisarmed();
     void endTimeChanged();
-    bool armingAllowed();
-    void showTimeLeft(double now);
-    void fire();
+    bool allowed(const QList<ArmProblem> &problems);
     void showOutcome(const BidResult &result, bool itemBidSent);
-    BidEnvironment &bidEnvironment();
     void setUpWatch();
     void extendPanel(int bottom);
-    void startWatch(qint32 seconds, double computerTarget);
-    void stopWatch();
-    void scheduleCheck();
-    void checkPage(bool reload);
-    void pageChecked(const PageEndTime &page);
-    void measureSiteClock();
-    void applySiteClock();
-    void siteClockMeasured(std::optional<ClockOffset> offset);
-    void siteClockChanged();
-    void askAboutSiteClock();
+    void askAboutSiteClock(const QString &question);
     void showSiteTime();
     void tellWatch(const QString &text, bool alert);
     void setUpHistory();
     void setUpVerify();
-    void startRecord(qint32 seconds);
-    void recordEvent(const QString &event, const QJsonObject &fields = {});
-    std::shared_ptr<BidRecord> recordFiring();
-    void recordOutcome(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent);
     void recordNotSaved(const std::shared_ptr<const BidRecord> &record, const QString &reason);
     void showHistory();
 
     // State shared by the window's handlers.
-    bool KeyEchoPending = false;
     QString PageSource;
-    double TargetTime = 0;   // the moment of the bid, days since 30 December 1899, local time
 
-    TMain_FormHooks m_hooks;
+    CountdownSession *m_session = nullptr;
+    ItemPage *m_itemPage = nullptr;
+    QPointer<TQueue_Form> m_queueWindow;
     QPointer<QWidget> m_about;
-    std::unique_ptr<BidEnvironment> m_bidEnvironment;
     bool m_closing = false;
     bool m_readingEndTime = false;
     bool m_tomorrowTickedByProgram = false;
-    // Keeping watch while armed.
-    SleepInhibitor *m_inhibitor = nullptr;
-    SiteClockMeter *m_clockMeter = nullptr;
-    QTimer *m_watchTimer = nullptr;
-    std::optional<ClockOffset> m_siteOffset;   // the armed site's, as last measured
-    QHash<QString, SiteClock> m_siteClocks;     // by siteClockKey()
-    QString m_siteKey;                          // the armed site's
-    QString m_measuringKey;
-    quint64 m_siteClockMeasurements = 0;
-    bool m_askingAboutSiteClock = false;
-    double m_computerTarget = 0;
-    qint32 m_armedSeconds = 0;
-    quint64 m_pageChecks = 0;
-    bool m_checkAfterLoad = false;
-    // The record of the current arming, and the history window.
-    std::shared_ptr<BidRecord> m_record;
+    // The records this run could not write, and the history window.
     QList<std::shared_ptr<const BidRecord>> m_unsavedRecords;   // this run's, for the history
     QPointer<THistory_Form> m_history;
     quint64 m_sourceRequests = 0;

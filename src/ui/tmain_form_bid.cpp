@@ -1,30 +1,21 @@
-// The window's part of the bid: arming and disarming, the countdown with its keep-alive, the
-// trigger, and the bid's input.
+// The window's part of the bid: the panel read into a request for the countdown, its problems
+// shown or asked, and what the countdown says shown.
 #include "ui/tmain_form.h"
 
+#include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "desktop/alerts.h"
-#include "sniper/bidamount.h"
-#include "sniper/bidenvironment.h"
-#include "sniper/bidrecord.h"
-#include "sniper/bidsequence.h"
 #include "sniper/countdown.h"
-#include "sniper/positioncheck.h"
-#include "sniper/positions.h"
-#include "common/timeformat.h"
 #include "ui/messages.h"
-#include "ui/queueserver.h"
+#include "session/queueserver.h"
 #include "ui/tradiogroup.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTimer>
 
 namespace {
 
@@ -32,9 +23,6 @@ const QColor statusColor(0, 255, 0);
 const QColor failureColor(255, 0, 0);
 const QString armCaption = QStringLiteral("Zapnout odpočet");
 const QString countdownCaption = QStringLiteral("Odpočítávání");
-const QString notArmed = QStringLiteral(" Odpočet nebyl zapnut.");
-// The countdown's tick; the last one before the moment is shortened to land just after it.
-constexpr int tickMs = 100;
 
 void setStatus(QLabel *label, const QString &text, const QColor &color)
 {
@@ -49,90 +37,73 @@ void setStatus(QLabel *label, const QString &text, const QColor &color)
 
 QString TMain_Form::SettingsPath() const
 {
-    return settingsPath(m_hooks.SettingsFolder);
+    return m_session->settingsPath();
 }
 
 void TMain_Form::Odpocitavat_BTTClick()
 {
-    if (Timer1->isActive()) {
-        Timer1->stop();
-        UdrzovaniSpojeni_Timer->stop();
-        stopWatch();
-        recordEvent(QStringLiteral("disarmed"), {{"why", QStringLiteral("uživatel")}});
-        m_record.reset();
-        setStatus(Stav_Label, QString(), statusColor);
-        showDisarmed();
+    if (m_session->isArmed()) {
+        m_session->disarm(QStringLiteral("uživatel"));
         return;
     }
+    armFromPanel();
+}
 
-    TargetTime = m_hooks.Now();
-    const std::optional<qint32> seconds = armingSeconds(Sekund1_Edit->text());
-    if (!seconds) {
-        // Less would bid after the end; more is a day or more ahead.
-        showMessage(QStringLiteral("Počet sekund musí být celé číslo od %1 do %2.").arg(fewestSeconds).arg(mostSeconds)
-                        + notArmed, this);
+void TMain_Form::armFromPanel()
+{
+    const ArmRequest request = panelRequest();
+    // The queue is asked once the countdown's own problems are answered.
+    if (!allowed(m_session->check(request)) || !allowed(Fronta->checkMoment(m_session->momentOf(request).target)))
         return;
-    }
-    if (!armingAllowed())
-        return;
-    const ArmedTarget armed = armingTarget(TargetTime, toDays(doKonce_DTP->dateTime()), *seconds,
-                                           Zitra_CheckBox->isChecked());
-    if (Fronta && !Fronta->allowsPanelMoment(armed.target))
-        return;
+    const ArmedTarget armed = m_session->arm(request);
     if (armed.tomorrowTicked && !Zitra_CheckBox->isChecked()) {
         Zitra_CheckBox->setChecked(true);
         m_tomorrowTickedByProgram = true;
     }
-    TargetTime = armed.target;
-    Timer1->start(tickMs);
-    UdrzovaniSpojeni_Timer->start();
-    startRecord(*seconds);
-    startWatch(*seconds, armed.target);
-    setStatus(Stav_Label, QStringLiteral("ODPOČET JE ZAPNUTÝ"), statusColor);
-    Odpocitavat_BTT->setText(QStringLiteral("Zastavit odpočítávání"));
 }
 
-bool TMain_Form::armingAllowed()
+ArmRequest TMain_Form::panelRequest() const
 {
-    if (!positiveAmount(castka1_edit->text())) {
-        showMessage(failureReason({BidFailure::BadAmount, 0, castka1_edit->text()}) + notArmed, this);
-        return false;
-    }
-    const bool live = Mod_RadioGroup->ItemIndex() == 1;
-    for (int position : {1, 2, 3}) {
-        if ((position < 3 || live) && !readTaughtPoint(SettingsPath(), position).taught) {
-            showMessage(failureReason({BidFailure::NotTaught, position, {}})
-                            + QStringLiteral(" Naučte ji v nabídce pravého tlačítka myši v prohlížeči.") + notArmed,
-                        this);
-            return false;
-        }
-    }
+    ArmRequest request;
+    request.address = Chromium1->CurrentUrl();
+    request.title = Chromium1->page()->title();
+    request.end = doKonce_DTP->dateTime();
+    request.tomorrow = Zitra_CheckBox->isChecked();
+    request.seconds = Sekund1_Edit->text();
+    request.amount = castka1_edit->text();
+    request.live = Mod_RadioGroup->ItemIndex() == 1;
+    request.readAt = m_session->now();
+    return request;
+}
 
-    const std::unique_ptr<BidEnvironment> checks = m_hooks.OpenBidEnvironment();
-    BidEnvironment &env = *checks;
-    const QWidget *view = Chromium1;
-    const qreal ratio = view->devicePixelRatioF();
-    const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)) * ratio, view->size() * ratio);
-    for (int position : {1, 2}) {
-        // A position described by what it is is found wherever it stands on the page.
-        const std::optional<QPoint> pixel = env.screenPixel(position);
-        if (!env.described(position) && (!pixel || !viewOnScreen.contains(*pixel))) {
-            showMessage(QStringLiteral("Pozice %1 neleží v prohlížeči. Naučte ji znovu na stránce zboží.")
-                                .arg(positionName(position)) + notArmed, this);
+PanelValues TMain_Form::panelValues() const
+{
+    return {castka1_edit->text(), Mod_RadioGroup->ItemIndex() == 1, doKonce_DTP->dateTime(), Zitra_CheckBox->isChecked()};
+}
+
+bool TMain_Form::allowed(const QList<ArmProblem> &problems)
+{
+    // Each problem shown as found: one that stops the arming ends the questions.
+    for (const ArmProblem &problem : problems) {
+        if (problem.kind == ArmProblem::Kind::Fatal) {
+            showMessage(problem.text, this);
             return false;
         }
+        if (!askYesNo(problem.text, this))
+            return false;
     }
-    // The positions on the page as it stands, every problem in one question.
-    QStringList problems;
-    for (int position : {2, 1}) {
-        const PositionCheck check = checkPosition(env, position);
-        if (!check.ok)
-            problems.append(check.text);
-    }
-    if (!problems.isEmpty()
-        && !askYesNo(problems.join(QLatin1Char('\n')) + QStringLiteral("\n\nPřesto zapnout odpočet?"), this))
-        return false;
     return true;
+}
+
+void TMain_Form::showState(CountdownSession::State state)
+{
+    if (state == CountdownSession::State::Armed) {
+        setStatus(Stav_Label, QStringLiteral("ODPOČET JE ZAPNUTÝ"), statusColor);
+        Odpocitavat_BTT->setText(QStringLiteral("Zastavit odpočítávání"));
+    } else if (state == CountdownSession::State::Disarmed) {
+        setStatus(Stav_Label, QString(), statusColor);
+        showDisarmed();
+    }
 }
 
 void TMain_Form::showDisarmed()
@@ -143,7 +114,7 @@ void TMain_Form::showDisarmed()
 
 void TMain_Form::Button5Click()
 {
-    doKonce_DTP->setDateTime(fromDays(nowPlus15Seconds(m_hooks.Now(), toDays(doKonce_DTP->dateTime()))));
+    doKonce_DTP->setDateTime(fromDays(nowPlus15Seconds(m_session->now(), toDays(doKonce_DTP->dateTime()))));
     endTimeChanged();
 }
 
@@ -155,59 +126,25 @@ void TMain_Form::endTimeChanged()
     m_tomorrowTickedByProgram = false;
 }
 
+void TMain_Form::endRead(const QTime &end, bool tomorrowTicked)
+{
+    // The page showed another end while armed: the panel shows what the countdown is armed for.
+    doKonce_DTP->setTime(end);
+    if (tomorrowTicked && !Zitra_CheckBox->isChecked()) {
+        Zitra_CheckBox->setChecked(true);
+        m_tomorrowTickedByProgram = true;
+    }
+}
+
 void TMain_Form::Timer1Timer()
 {
-    const double now = m_hooks.Now();
-    if (!isLaterThan(now, TargetTime))
-        showTimeLeft(now);
-    else if (!m_bidEnvironment)   // a countdown armed during an earlier bid's pauses waits for it
-        fire();
-}
-
-void TMain_Form::showTimeLeft(double now)
-{
-    GroupBox4->setTitle(QStringLiteral("Odpočítávání | Zbývá ")
-                        + timeLeftText(now, TargetTime, timeSeparator(QLocale::system())));
-    Timer1->setInterval(nextTickMs(now, TargetTime, tickMs));
-}
-
-void TMain_Form::fire()
-{
-    Timer1->stop();
-    UdrzovaniSpojeni_Timer->stop();
-    const std::shared_ptr<BidRecord> record = recordFiring();
-    m_bidEnvironment = m_hooks.OpenBidEnvironment();
-    BidEnvironment &env = *m_bidEnvironment;
-    const auto dropEnvironment = qScopeGuard([this] { m_bidEnvironment.reset(); });
-    BidResult result;
-    bool itemBidSent = false;
-    try {
-        result = PlaceBid(castka1_edit->text());
-        itemBidSent = result.ok();
-        // The mode is read once the item page's bid is done: it may be switched meanwhile.
-        if (itemBidSent && Mod_RadioGroup->ItemIndex() == 1) {
-            env.processEvents();
-            env.pause(1000);
-            env.processEvents();
-            result = ExecuteBid();
-        }
-    } catch (const InputError &) {
-        // The window system's own words stay out of the message; ours say what it means.
-        result = {BidFailure::InputFailed, 0, {}};
-    }
-    if (m_closing)
-        return;
-    if (!Timer1->isActive())
-        stopWatch();
-    recordOutcome(record, result, itemBidSent);
-    emit bidFinished(result.ok());
-    showOutcome(result, itemBidSent);
+    m_session->tick();
 }
 
 void TMain_Form::showOutcome(const BidResult &result, bool itemBidSent)
 {
     // A countdown armed during the bid's pauses stays shown as armed; the outcome goes to a box.
-    if (!Timer1->isActive()) {
+    if (!m_session->isArmed()) {
         setStatus(Stav_Label, outcomeStatus(result, itemBidSent), result.ok() ? statusColor : failureColor);
         showDisarmed();
     }
@@ -219,29 +156,15 @@ void TMain_Form::showOutcome(const BidResult &result, bool itemBidSent)
 
 void TMain_Form::UdrzovaniSpojeni_TimerTimer()
 {
-    if (secondsBetween(TargetTime, m_hooks.Now()) <= 60)
-        return;
-    m_checkAfterLoad = true;
-    recordEvent(QStringLiteral("keep-alive"), {{"url", Chromium1->CurrentUrl()}});
-    Chromium1->NavigateTo(Chromium1->CurrentUrl());
-}
-
-BidEnvironment &TMain_Form::bidEnvironment()
-{
-    if (!m_bidEnvironment)
-        m_bidEnvironment = m_hooks.OpenBidEnvironment();
-    return *m_bidEnvironment;
+    m_session->keepAlive();
 }
 
 BidResult TMain_Form::PlaceBid(const QString &amount)
 {
-    const std::unique_ptr<InputSink> input = m_hooks.OpenInput();
-    return placeBid(*input, bidEnvironment(), amount, Mod_RadioGroup->ItemIndex() == 1, KeyEchoPending,
-                    m_hooks.KeyEchoPassLimit);
+    return m_session->placeBid(amount, Mod_RadioGroup->ItemIndex() == 1);
 }
 
 BidResult TMain_Form::ExecuteBid()
 {
-    const std::unique_ptr<InputSink> input = m_hooks.OpenInput();
-    return executeBid(*input, bidEnvironment());
+    return m_session->executeBid();
 }

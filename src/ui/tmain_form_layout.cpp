@@ -121,13 +121,8 @@ void TMain_Form::createControls(QWebEngineProfile *profile)
     rows->addLayout(columns, 1);
     rows->addWidget(StatusBar1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    Timer1->setTimerType(Qt::PreciseTimer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
-    UdrzovaniSpojeni_Timer = new QTimer(this);
-    UdrzovaniSpojeni_Timer->setInterval(300000);
 
     // Restored, the client area is 789 x 769, centred on the desktop.
     const QRect desktop = screen()->availableGeometry();

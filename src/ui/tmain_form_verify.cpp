@@ -28,7 +28,7 @@ void TMain_Form::setUpVerify()
 
 void TMain_Form::OveritPozice_BTTClick()
 {
-    const std::unique_ptr<BidEnvironment> env = m_hooks.OpenBidEnvironment();
+    const std::unique_ptr<BidEnvironment> env = m_session->hooks().OpenBidEnvironment();
     QStringList lines;
     for (int position : {1, 2, 3}) {
         const PositionCheck check = checkPosition(*env, position);

@@ -5,7 +5,7 @@
 #include "sniper/countdown.h"
 #include "common/timeformat.h"
 #include "ui/messages.h"
-#include "ui/queuestore.h"
+#include "session/queuestore.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -27,11 +27,7 @@ const QString failureText = QStringLiteral(
     "Došlo k chybě při zjištění času konce aukce. Zkontrolujte, zda jste si načetli stránku se zbožím, "
     "které si přejete vydražit. ");
 
-QByteArray itemPage(const QByteArray &endTime, const QByteArray &marker = sitemarkup::endTimeMarker)
-{
-    return "<html><head><title>Předmět</title></head><body><h1>Starý budík</h1><p>Končí: "
-           + marker + endTime + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 } // namespace
 
 // "načíst čas" against pages served on 127.0.0.1, in the real browser.
@@ -155,15 +151,15 @@ private slots:
         m_form->Zitra_CheckBox->setChecked(true);
         m_form->Sekund1_Edit->setText(QStringLiteral("5"));
         m_form->Odpocitavat_BTT->click();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         const double armedAt = inside(m_form).TargetTime();
 
         m_form->Button4->click();
         QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
         QCOMPARE(inside(m_form).TargetTime(), armedAt);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         m_form->Odpocitavat_BTT->click();
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
     }
 
 private:

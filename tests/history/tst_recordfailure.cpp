@@ -40,9 +40,7 @@ class TestRecordFailure : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"),
-                                  QStringLiteral("/org/freedesktop/Notifications"), &m_notifications));
+        QVERIFY2(offerDesktop(privateBus, nullptr, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
     }
 
@@ -73,7 +71,7 @@ private slots:
         m_form->doKonce_DTP->setTime(end);
         m_form->castka1_edit->setText(QStringLiteral("777"));
         inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QTRY_VERIFY2(m_form->Hlidani_Label->text().startsWith(notSaved), qPrintable(m_form->Hlidani_Label->text()));
         QTRY_VERIFY(!m_notifications.bodies.filter(notSaved).isEmpty());
 

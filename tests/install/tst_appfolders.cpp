@@ -1,6 +1,6 @@
 #include "app/appfolders.h"
 #include "sniper/positions.h"
-#include "ui/queueserver.h"
+#include "session/queueserver.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate::currentDate(), QTime(1, 0)));
         QCOMPARE(m_form->AktulniCas_Label->text(), QString());
         QCOMPARE(m_form->Chromium1->page()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
-        QCOMPARE(m_form->Timer1->isActive(), false);
+        QCOMPARE(m_form->session()->isArmed(), false);
         QCOMPARE(m_form->UdrzovaniSpojeni_Timer->isActive(), false);
     }
 
@@ -212,9 +212,9 @@ private slots:
 
     void keyEchoPendingLoweredByNavigation()
     {
-        inside(m_form).KeyEchoPending() = true;
+        m_form->session()->setKeyEchoPending(true);
         m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(inside(m_form).KeyEchoPending(), false, pageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->session()->keyEchoPending(), false, pageTimeout);
     }
 
     void pageSourceArrivesForItsRequest()

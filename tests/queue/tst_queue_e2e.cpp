@@ -10,8 +10,8 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "tmain_formtestaccess.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -70,9 +70,7 @@ class TestQueueEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
+        QVERIFY2(offerDesktop(privateBus, &m_saver), "no private session bus");
         QVERIFY(m_site.start());
         QVERIFY(m_dir.isValid());
         m_site.server().setRoute("/jinde", QByteArray("<html><head><title>Jinde</title></head><body>Jinde</body></html>"));
@@ -112,7 +110,7 @@ private slots:
         QVERIFY2(m_answerer->texts().first().contains(QStringLiteral("„Lampa“"))
                      && m_answerer->texts().first().endsWith(QStringLiteral("Odpočet nebyl zapnut.")),
                  qPrintable(m_answerer->texts().first()));
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
         QCOMPARE(titles().size(), 3);
         QTRY_COMPARE(m_saver.held.size(), 1);
 
@@ -258,7 +256,7 @@ private:
         m_form->castka1_edit->setText(item.amount);
         m_form->Mod_RadioGroup->setItemIndex(1);
         m_answerer->seen.clear();
-        m_form->Fronta->Pridat_BTT->click();
+        m_form->Pridat_BTT->click();
         return m_answerer->texts();
     }
 
@@ -276,7 +274,7 @@ private:
         skipTo(at - (lead - 200) / msPerDay);
         m_form->Fronta->serve();
         QCOMPARE(state(item), QueueState::Checking);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);

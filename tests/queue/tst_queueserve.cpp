@@ -7,8 +7,8 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "tmain_formtestaccess.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
@@ -32,11 +32,7 @@ constexpr int pageTimeout = 20000;
 
 PrivateSessionBus privateBus;
 
-QByteArray itemPage(const QString &title, const QTime &end)
-{
-    return "<html><head><title>" + title.toUtf8() + "</title></head><body><p>Končí: "
-        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 
 QTime wholeSecondsFromNow(int seconds)
 {
@@ -53,9 +49,7 @@ class TestQueueServe : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
+        QVERIFY2(offerDesktop(privateBus, &m_saver), "no private session bus");
         QVERIFY(m_server.start());
         QFile::remove(QueueServer::defaultPath());
     }
@@ -72,7 +66,7 @@ private slots:
     {
         openForm();
         const QTime end = wholeSecondsFromNow(30);
-        m_server.setRoute("/item", itemPage(QStringLiteral("Lampa"), end));
+        m_server.setRoute("/item", itemPage(end, QStringLiteral("Lampa")));
         m_server.setRoute("/other", QByteArray("<html><head><title>Jinde</title></head><body>Jinde</body></html>"));
         load(QStringLiteral("/item"));
         m_form->Fronta->Timing.loadLeadMs = 6000;
@@ -80,7 +74,7 @@ private slots:
         m_form->doKonce_DTP->setTime(end);
         m_form->Sekund1_Edit->setText(QStringLiteral("2"));
         m_form->castka1_edit->setText(QStringLiteral("777"));
-        m_form->Fronta->Pridat_BTT->click();
+        m_form->Pridat_BTT->click();
         const QList<QueuedBid> &bids = m_form->Fronta->store()->bids();
         QCOMPARE(bids.size(), 1);
         QCOMPARE(bids.first().title, QStringLiteral("Lampa"));
@@ -91,26 +85,26 @@ private slots:
         m_form->Sekund1_Edit->setText(QStringLiteral("12"));
         {
             MessageBoxAnswerer answerer;
-            m_form->Fronta->Pridat_BTT->click();
+            m_form->Pridat_BTT->click();
             inside(m_form).Odpocitavat_BTTClick();
             QVERIFY2(answerer.texts().size() == 2, qPrintable(answerer.texts().join(QLatin1Char('|'))));
             QVERIFY2(answerer.texts()[0].contains(QStringLiteral("„Lampa“")), qPrintable(answerer.texts()[0]));
             QVERIFY2(answerer.texts()[1].endsWith(QStringLiteral("Odpočet nebyl zapnut.")), qPrintable(answerer.texts()[1]));
         }
         QCOMPARE(bids.size(), 1);
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
 
         // The user browses elsewhere; the queue brings the item's page back, finds the auction
         // extended by 4 s, and bids there then. The window's clock is moved on to each stretch.
         const QDateTime endAt(QDate::currentDate(), end);
-        m_server.setRoute("/item", itemPage(QStringLiteral("Lampa"), end.addSecs(4)));
+        m_server.setRoute("/item", itemPage(end.addSecs(4), QStringLiteral("Lampa")));
         inside(m_form).hooks().Watch.checkLeadMs = 600000;
         inside(m_form).hooks().Watch.quietMs = 1000;
         load(QStringLiteral("/other"));
         m_form->castka1_edit->setText(QStringLiteral("1"));
         skipTo(endAt.addSecs(-(2 + 4) - 5));   // the moment is n + 4 s before the end
         QTRY_COMPARE_WITH_TIMEOUT(bids.first().state, QueueState::Checking, pageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QStringLiteral("/item")));
         QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("777"));
         QTRY_COMPARE_WITH_TIMEOUT(fromDays(bids.first().end).time(), end.addSecs(4), pageTimeout);
@@ -161,7 +155,7 @@ private slots:
         inside(m_form).Odpocitavat_BTTClick();
         QTRY_COMPARE(no.texts().size(), 1);
         QVERIFY2(no.texts().first().contains(QStringLiteral("„Kolo“")), qPrintable(no.texts().first()));
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
     }
 
 private:

@@ -6,8 +6,8 @@
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
 #include "tmain_formtestaccess.h"
-#include "ui/queueserver.h"
-#include "ui/queuestore.h"
+#include "session/queueserver.h"
+#include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 #include "webwait.h"
@@ -59,7 +59,7 @@ private slots:
         QVERIFY(writeQueueFile(QueueServer::defaultPath(), {bid}));
 
         openForm();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), webtest::pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
         QCOMPARE(m_form->Chromium1->CurrentUrl(), bid.url);
         QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("321"));
         QCOMPARE(fromDays(inside(m_form).TargetTime()), fromDays(queuedMoment(bid)));
@@ -80,7 +80,7 @@ private slots:
 
         MessageBoxAnswerer answerer;
         openForm();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Timer1->isActive(), webtest::pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
         QCOMPARE(m_form->Chromium1->CurrentUrl(), good.url);
         QCOMPARE(m_form->Fronta->store()->bids().size(), 1);
         QVERIFY(m_server.requestsFor("/pwned").isEmpty());

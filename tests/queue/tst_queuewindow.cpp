@@ -1,7 +1,7 @@
 #include "messageboxanswerer.h"
 #include "sniper/countdown.h"
 #include "sniper/queuefile.h"
-#include "ui/queuestore.h"
+#include "session/queuestore.h"
 #include "ui/tqueue_form.h"
 
 #include <QComboBox>

@@ -148,9 +148,9 @@ private:
         m_form->doKonce_DTP->setDateTime(QDateTime::currentDateTime().addSecs(3600));
         QSignalSpy finished(m_form, &TMain_Form::bidFinished);
         inside(m_form).Odpocitavat_BTTClick();
-        if (!m_form->Timer1->isActive())
+        if (!m_form->session()->isArmed())
             return false;
-        inside(m_form).TargetTime() = inside(m_form).hooks().Now() - 1.0 / 86400000.0 * 2;
+        m_form->session()->aimAt(inside(m_form).hooks().Now() - 1.0 / 86400000.0 * 2);
         inside(m_form).Timer1Timer();
         return finished.size() == 1;
     }

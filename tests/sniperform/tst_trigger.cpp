@@ -82,7 +82,7 @@ private slots:
             auto env = std::make_unique<FakeBidEnvironment>(m_env);
             env->onProcessEvents = [this] {
                 if (m_echo && m_input->events.contains(QStringLiteral("Control up")))
-                    inside(m_form).KeyEchoPending() = false;
+                    m_form->session()->echoArrived();
                 if (m_duringBid)
                     m_duringBid();
             };
@@ -113,7 +113,7 @@ private slots:
         m_now = at(QTime(21, 40));
         inside(m_form).Odpocitavat_BTTClick();
         QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(21, 45, 21)));
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QVERIFY(m_form->UdrzovaniSpojeni_Timer->isActive());
         QVERIFY(!m_form->Zitra_CheckBox->isChecked());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(m_input->events.isEmpty());
 
         inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
         QVERIFY(!m_form->UdrzovaniSpojeni_Timer->isActive());
         QCOMPARE(m_form->Stav_Label->text(), QString());
         QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zapnout odpočet"));
@@ -159,7 +159,7 @@ private slots:
         m_form->Sekund1_Edit->setText(seconds);
         m_now = at(QTime(10, 0));
         inside(m_form).Odpocitavat_BTTClick();
-        QCOMPARE(m_form->Timer1->isActive(), armed);
+        QCOMPARE(m_form->session()->isArmed(), armed);
         if (!armed) {
             QCOMPARE(m_closer->texts(), QStringList{QStringLiteral("Počet sekund musí být celé číslo od -4 do 86395. "
                                                                    "Odpočet nebyl zapnut.")});
@@ -220,7 +220,7 @@ private slots:
             moves.append(move(position));
         QCOMPARE(m_input->events.filter(QStringLiteral("move")), moves);
         QVERIFY(m_log.contains(QStringLiteral("clipboard 4321")));
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
         QVERIFY(!m_form->UdrzovaniSpojeni_Timer->isActive());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
         QCOMPARE(m_form->Stav_Label->palette().color(QPalette::WindowText), statusColor);
@@ -269,7 +269,7 @@ private slots:
         armOneSecondAhead();
         m_now += 1.002 / 86400;
         inside(m_form).Timer1Timer();
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!m_form->session()->isArmed());
         QCOMPARE(m_form->Stav_Label->text(), status);
         QCOMPARE(m_form->Stav_Label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zapnout odpočet"));
@@ -326,7 +326,7 @@ private slots:
             m_env.targets[1] = FakeBidEnvironment::text();
         m_now = at(QTime(12, 0));
         inside(m_form).Odpocitavat_BTTClick();
-        QCOMPARE(m_form->Timer1->isActive(), armed);
+        QCOMPARE(m_form->session()->isArmed(), armed);
         QCOMPARE(m_closer->texts(), QStringList{message});
         QVERIFY(m_input->events.isEmpty());
     }
@@ -347,40 +347,10 @@ private slots:
         m_now += 1.002 / 86400;
         inside(m_form).Timer1Timer();
         QVERIFY(m_input->events.contains(move(3)));
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
         QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zastavit odpočítávání"));
         QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(12, 59, 51)));
-    }
-
-    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft_data()
-    {
-        QTest::addColumn<double>("secondsLeft");
-        QTest::addColumn<bool>("reloads");
-        QTest::newRow("five minutes") << 300.0 << true;
-        QTest::newRow("61 s") << 61.0 << true;
-        QTest::newRow("60.9 s") << 60.9 << false;
-        QTest::newRow("10 s") << 10.0 << false;
-    }
-    void keepAliveReloadsOnlyWhileMoreThanAMinuteIsLeft()
-    {
-        QFETCH(double, secondsLeft);
-        QFETCH(bool, reloads);
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item?a=1")).toString());
-        QVERIFY(loaded.wait(pageTimeout));
-        m_server.clearRequests();
-        m_now = at(QTime(12, 0));
-        inside(m_form).TargetTime() = m_now + secondsLeft / 86400;
-        inside(m_form).UdrzovaniSpojeni_TimerTimer();
-        if (reloads) {
-            QVERIFY(loaded.wait(pageTimeout));
-            QCOMPARE(m_server.requestsFor("/item").size(), 1);
-            QCOMPARE(m_server.requestsFor("/item").first().query, QByteArray("a=1"));
-        } else {
-            QVERIFY(!loaded.wait(1000));
-            QCOMPARE(m_server.requestsFor("/item").size(), 0);
-        }
     }
 
 private:

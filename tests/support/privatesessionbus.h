@@ -68,3 +68,15 @@ public slots:
         return uint(bodies.size());
     }
 };
+
+// The desktop session's services offered on the test's own bus, each that is given; false when
+// the bus did not start or a service could not be offered.
+inline bool offerDesktop(const PrivateSessionBus &bus, FakeScreenSaver *saver, FakeNotifications *notifications = nullptr)
+{
+    return bus.pid > 0
+        && (!saver
+            || offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"), saver))
+        && (!notifications
+            || offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                                 notifications));
+}

@@ -7,16 +7,15 @@
 
 #include <memory>
 
-// The main window's private handlers and countdown state, for the tests that drive them
-// directly instead of through the X server.
+// The main window's private handlers, and its countdown's settings, for the tests that drive
+// them directly instead of through the X server.
 class TMain_FormTestAccess
 {
 public:
     explicit TMain_FormTestAccess(TMain_Form *form) : m_form(form) {}
 
-    TMain_FormHooks &hooks() { return m_form->m_hooks; }
-    double &TargetTime() { return m_form->TargetTime; }
-    bool &KeyEchoPending() { return m_form->KeyEchoPending; }
+    TMain_FormHooks &hooks() { return m_form->session()->hooks(); }
+    double TargetTime() { return m_form->session()->target(); }
     QString &PageSource() { return m_form->PageSource; }
 
     void Odpocitavat_BTTClick() { m_form->Odpocitavat_BTTClick(); }
@@ -49,7 +48,7 @@ inline std::function<std::unique_ptr<BidEnvironment>()> heldChecks(TMain_Form *c
         env->log = log;
         for (int position : {1, 2, 3})
             env->pixels[position] = (*form)->Chromium1->mapToGlobal(QPoint(5, 5));
-        env->onProcessEvents = [form] { inside(*form).KeyEchoPending() = false; };
+        env->onProcessEvents = [form] { (*form)->session()->echoArrived(); };
         return std::unique_ptr<BidEnvironment>(std::move(env));
     };
 }

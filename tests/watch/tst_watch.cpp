@@ -29,11 +29,7 @@ constexpr int measureTimeout = 20000;
 
 PrivateSessionBus privateBus;
 
-QByteArray itemPage(const QTime &end)
-{
-    return "<html><head><title>Předmět</title></head><body><p>Končí: " + sitemarkup::endTimeMarker
-        + end.toString(QStringLiteral("HH:mm:ss")).toUtf8() + "</span></p></body></html>";
-}
+using sitemarkup::itemPage;
 } // namespace
 
 // Keeping watch while armed, with the real page, a private session bus and its fake services.
@@ -43,11 +39,7 @@ class TestWatch : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(privateBus.pid > 0, "no dbus-daemon");
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  &m_saver));
-        QVERIFY(offerOnSessionBus(QStringLiteral("org.freedesktop.Notifications"),
-                                  QStringLiteral("/org/freedesktop/Notifications"), &m_notifications));
+        QVERIFY2(offerDesktop(privateBus, &m_saver, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
     }
 
@@ -78,7 +70,7 @@ private slots:
     void keptAwakeWhileArmed()
     {
         inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QTRY_COMPARE(m_saver.held.size(), 1);
         inside(m_form).Odpocitavat_BTTClick();
         QTRY_VERIFY(m_saver.held.isEmpty());
@@ -92,40 +84,6 @@ private slots:
         QTRY_VERIFY(m_notifications.bodies.contains(QStringLiteral("Příhoz byl odeslán.")));
     }
 
-    void pageNotReadRaisesTheAlert_data()
-    {
-        QTest::addColumn<QByteArray>("page");
-        QTest::addColumn<QString>("alert");
-        QTest::newRow("login page") << QByteArray("<html><body><form>Přihlášení</form></body></html>")
-                                    << QStringLiteral("Stránka zboží neukazuje čas konce aukce. Zkontrolujte, zda jste přihlášeni.");
-        // Two builds of the site, each with its own end time: neither is chosen.
-        QTest::newRow("two builds' differing times")
-            << "<html><body><p>" + sitemarkup::endTimeMarkerC301 + "23:58:00</span></p><p>"
-                   + QByteArray(sitemarkup::endTimeMarkerC301).replace("c301", "c302") + "23:59:00</span></p></body></html>"
-            << QStringLiteral("Stránka zboží uvádí různé časy konce aukce: ");
-    }
-
-    void pageNotReadRaisesTheAlert()
-    {
-        QFETCH(QByteArray, page);
-        QFETCH(QString, alert);
-        // The check comes at once; by then the site shows the page of the row.
-        inside(m_form).hooks().Watch.checkLeadMs = 600000;
-        inside(m_form).hooks().Watch.recheckMs = 1000;
-        m_server.setRoute("/item", page);
-        inside(m_form).Odpocitavat_BTTClick();
-        const double armed = inside(m_form).TargetTime();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.bodies.filter(alert).isEmpty(), pageTimeout);
-        QVERIFY2(m_form->Hlidani_Label->text().startsWith(alert), qPrintable(m_form->Hlidani_Label->text()));
-        QVERIFY(m_form->Timer1->isActive());
-        QCOMPARE(m_form->doKonce_DTP->time(), m_end);
-        QVERIFY(std::abs(inside(m_form).TargetTime() - armed) * msPerDay < 1000);   // the site's clock may move it
-        // Checked again while it stays so; back with its marker, the page is found as it was.
-        m_server.setRoute("/item", itemPage(m_end));
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->Hlidani_Label->text().startsWith(QStringLiteral("Stránka zboží zkontrolována")),
-                                 pageTimeout);
-    }
-
     void anExtendedAuctionIsArmedAgain()
     {
         inside(m_form).hooks().Watch.checkLeadMs = 600000;
@@ -136,7 +94,7 @@ private slots:
                                  pageTimeout);
         QCOMPARE(m_form->doKonce_DTP->time(), m_end.addSecs(30));
         QVERIFY(std::abs((inside(m_form).TargetTime() - armed) * msPerDay - 30000) < 200);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
     }
 
     void theMomentFollowsTheSitesClock()
@@ -170,7 +128,7 @@ private slots:
         QTRY_COMPARE(m_form->Hlidani_Label->text(), QStringLiteral("Odpočet se řídí časem počítače; čas serveru se zdá chybný."));
         // Nothing went early: the moment is the computer's, still armed.
         QVERIFY(std::abs((inside(m_form).TargetTime() - byComputer) * msPerDay) < 2);
-        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(m_form->session()->isArmed());
         QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
     }
 

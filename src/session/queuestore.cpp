@@ -1,4 +1,4 @@
-#include "ui/queuestore.h"
+#include "session/queuestore.h"
 
 #include <QDir>
 #include <QFileInfo>
