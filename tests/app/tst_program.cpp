@@ -35,7 +35,11 @@ private slots:
             QVERIFY(QDir(work.filePath(QStringLiteral("cache"))).exists());
             program.typeAddress(window, m_server.url(QStringLiteral("/set")).toString());
             QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/set").size(), 1, 20000);
-            QTest::qWait(500);
+            // The browser has taken the cookie once it sends it back with a later page.
+            program.typeAddress(window, m_server.url(QStringLiteral("/check")).toString());
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/check").size(), 1, 20000);
+            QVERIFY(m_server.requestsFor("/check").first().headers.value("cookie").contains("kavelin_test=ja"));
+            m_server.clearRequests();
             program.closeWindow(window);
             QCOMPARE(program.waitForExit(), 0);
         }
@@ -62,8 +66,9 @@ private slots:
         program.start();
         const QString box = program.waitForWindow(QStringLiteral("Kavelin"));
         QVERIFY2(!box.isEmpty(), "no error box");
-        QTest::qWait(300);
-        QCOMPARE(program.windowCount(QStringLiteral("Kavelin")), 1);
+        QVERIFY2(xsession::geometry(box).width() < 668, "the main window, not a box");
+        // One Return ends the program: no second box waits behind the first, and no profile
+        // (which the main window would need) was made.
         xsession::activate(box);
         xsession::keys({QStringLiteral("Return")});
         QCOMPARE(program.waitForExit(), 1);
