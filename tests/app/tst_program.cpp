@@ -16,10 +16,12 @@ private slots:
     {
         QVERIFY(m_server.start());
         TestHttpServer::Response setter;
-        setter.body = "<html><body>nastaveno</body></html>";
+        // The picture is asked for once the page is read, after the browser has taken its cookie.
+        setter.body = "<html><body>nastaveno<img src='/obrazek'></body></html>";
         setter.headers = {{"Set-Cookie", "kavelin_test=ja; Max-Age=86400; Path=/"}};
         m_server.setRoute("/set", setter);
         m_server.setRoute("/check", QByteArray("<html><body>kontrola</body></html>"));
+        m_server.setRoute("/obrazek", QByteArray("x"));
     }
 
     void profileAndCookiesSurviveARestart()
@@ -33,13 +35,10 @@ private slots:
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY2(!window.isEmpty(), "the main window did not appear");
             QVERIFY(QDir(work.filePath(QStringLiteral("cache"))).exists());
-            program.typeAddress(window, m_server.url(QStringLiteral("/set")).toString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/set").size(), 1, 20000);
-            // The browser has taken the cookie once it sends it back with a later page.
-            program.typeAddress(window, m_server.url(QStringLiteral("/check")).toString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/check").size(), 1, 20000);
-            QVERIFY(m_server.requestsFor("/check").first().headers.value("cookie").contains("kavelin_test=ja"));
-            m_server.clearRequests();
+            QVERIFY(openAddress(program, window, "/set"));
+            // The browser has taken the cookie once it sends it back with the page's picture.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsFor("/obrazek").isEmpty(), 20000);
+            QVERIFY(m_server.requestsFor("/obrazek").first().headers.value("cookie").contains("kavelin_test=ja"));
             program.closeWindow(window);
             QCOMPARE(program.waitForExit(), 0);
         }
@@ -48,8 +47,7 @@ private slots:
             program.start();
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY(!window.isEmpty());
-            program.typeAddress(window, m_server.url(QStringLiteral("/check")).toString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/check").size(), 1, 20000);
+            QVERIFY(openAddress(program, window, "/check"));
             const QByteArray cookie = m_server.requestsFor("/check").first().headers.value("cookie");
             QVERIFY2(cookie.contains("kavelin_test=ja"), cookie.constData());
             program.closeWindow(window);
@@ -187,6 +185,19 @@ private slots:
     }
 
 private:
+    // Types the address of path into the main window until the server sees its request: a
+    // window just shown may not take keys yet, and what it lost is typed again.
+    bool openAddress(ProgramRunner &program, const QString &window, const QByteArray &path)
+    {
+        const QString address = m_server.url(QString::fromLatin1(path)).toString();
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            program.typeAddress(window, address);
+            if (QTest::qWaitFor([&] { return !m_server.requestsFor(path).isEmpty(); }, 5000))
+                return true;
+        }
+        return false;
+    }
+
     // first runs with its window minimised; second, started then, says which folder first holds,
     // brings first's window back, and ends when its box is answered; first runs on.
     static void secondCopyEnds(ProgramRunner &first, ProgramRunner &second, const QString &heldFolder)
