@@ -14,6 +14,11 @@ class TestProgram : public QObject
 private slots:
     void initTestCase()
     {
+        // A copy of its own: the program keeps its settings beside itself, and another run of
+        // this test at the same time must not find them held.
+        QVERIFY(m_programDir.isValid());
+        m_program = ProgramRunner::copyProgram(QStringLiteral(KAVELIN_PROGRAM), m_programDir.path());
+        QVERIFY(!m_program.isEmpty());
         QVERIFY(m_server.start());
         TestHttpServer::Response setter;
         // The picture is asked for once the page is read, after the browser has taken its cookie.
@@ -30,7 +35,7 @@ private slots:
         QVERIFY(work.isValid());
 
         {
-            ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+            ProgramRunner program(m_program, work.path());
             program.start();
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY2(!window.isEmpty(), "the main window did not appear");
@@ -43,7 +48,7 @@ private slots:
             QCOMPARE(program.waitForExit(), 0);
         }
         {
-            ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+            ProgramRunner program(m_program, work.path());
             program.start();
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY(!window.isEmpty());
@@ -58,7 +63,7 @@ private slots:
     void engineThatCannotStartGivesOneErrorBoxAndExitCodeOne()
     {
         QTemporaryDir work;
-        ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner program(m_program, work.path());
         program.environment().insert(QStringLiteral("QTWEBENGINE_PROCESS_PATH"),
                                      QStringLiteral("/nonexistent/QtWebEngineProcess"));
         program.start();
@@ -78,8 +83,8 @@ private slots:
     void secondCopyInTheSameFolder()
     {
         QTemporaryDir work;
-        ProgramRunner first(QStringLiteral(KAVELIN_PROGRAM), work.path());
-        ProgramRunner second(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner first(m_program, work.path());
+        ProgramRunner second(m_program, work.path());
         secondCopyEnds(first, second, work.filePath(QStringLiteral("cache")));
     }
 
@@ -108,7 +113,7 @@ private slots:
         QFile file(work.filePath(QStringLiteral("soubor")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner program(m_program, work.path());
         program.environment().insert(QStringLiteral("XDG_DATA_HOME"), file.fileName());
         program.process().setProcessChannelMode(QProcess::SeparateChannels);
         program.start();
@@ -227,6 +232,8 @@ private:
         QCOMPARE(first.waitForExit(), 0);
     }
 
+    QTemporaryDir m_programDir;
+    QString m_program;
     TestHttpServer m_server;
 };
 
