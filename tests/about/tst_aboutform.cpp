@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(answerer.seen.first().title, QStringLiteral("Kavelin"));
         QCOMPARE(answerer.seen.first().icon, QMessageBox::Critical);
         QCOMPARE(form.Label3->text(), QString());
-        QTest::qWait(60);
+        answerer.settle();
         QCOMPARE(answerer.seen.size(), 1);
     }
 
@@ -106,7 +106,7 @@ private slots:
         MessageBoxAnswerer answerer;
         TAbout_Form form(m_dir.filePath(QStringLiteral("kavelin.txt")), QString());
         QCOMPARE(form.Label3->text(), QStringLiteral("Verze programu: "));
-        QTest::qWait(60);
+        answerer.settle();
         QVERIFY(answerer.seen.isEmpty());
     }
 

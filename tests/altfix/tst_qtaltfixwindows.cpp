@@ -3,10 +3,13 @@
 #include "ui/qtaltfixwindows.h"
 #include "ui/tvistaaltfix.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -60,13 +63,14 @@ private slots:
         group->setGeometry(10, 10, 200, 150);
         auto *button = new QPushButton(QStringLiteral("OK"), group);
         button->setGeometry(10, 30, 80, 25);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(50);
-
         PaintCounter counter;
         for (QWidget *w : {&form, panel, static_cast<QWidget *>(group), static_cast<QWidget *>(button)})
             w->installEventFilter(&counter);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Drawn once as it appears; from here on every paint is the bookkeeping's.
+        QTRY_VERIFY(counter.paints.value(button) >= 1);
+        counter.paints.clear();
         QtAltFixWindows windows;
         AltRedrawBook book(windows);
         book.idle();
@@ -91,16 +95,34 @@ private slots:
         styled.themeLibraryLoaded = styled.appThemed = styled.themeActive = true;
         auto *active = new TVistaAltFix(&owner, styled);
         QVERIFY(active->isActive());
-        // Idle moments pass with windows coming and going; then the component goes away
-        // while the application keeps running.
+        // Idle moments pass with windows coming and going while it acts; then it goes away
+        // and the application runs on: windows still appear and idle moments still come.
         {
             QWidget dialog;
             dialog.show();
-            QTest::qWait(50);
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(idleMomentPasses());
         }
-        QTest::qWait(50);
+        QVERIFY(idleMomentPasses());
         delete active;
-        QTest::qWait(50);
+        QVERIFY(idleMomentPasses());
+        QWidget after;
+        after.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&after));
+        QVERIFY(idleMomentPasses());
+    }
+
+private:
+    // Runs the event loop until it goes idle (about to block for more events) once more.
+    static bool idleMomentPasses()
+    {
+        QEventLoop loop;
+        bool idle = false;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                         [&] { idle = true; loop.quit(); });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return idle;
     }
 };
 

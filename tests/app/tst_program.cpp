@@ -14,12 +14,19 @@ class TestProgram : public QObject
 private slots:
     void initTestCase()
     {
+        // A copy of its own: the program keeps its settings beside itself, and another run of
+        // this test at the same time must not find them held.
+        QVERIFY(m_programDir.isValid());
+        m_program = ProgramRunner::copyProgram(QStringLiteral(KAVELIN_PROGRAM), m_programDir.path());
+        QVERIFY(!m_program.isEmpty());
         QVERIFY(m_server.start());
         TestHttpServer::Response setter;
-        setter.body = "<html><body>nastaveno</body></html>";
+        // The picture is asked for once the page is read, after the browser has taken its cookie.
+        setter.body = "<html><body>nastaveno<img src='/obrazek'></body></html>";
         setter.headers = {{"Set-Cookie", "kavelin_test=ja; Max-Age=86400; Path=/"}};
         m_server.setRoute("/set", setter);
         m_server.setRoute("/check", QByteArray("<html><body>kontrola</body></html>"));
+        m_server.setRoute("/obrazek", QByteArray("x"));
     }
 
     void profileAndCookiesSurviveARestart()
@@ -28,24 +35,24 @@ private slots:
         QVERIFY(work.isValid());
 
         {
-            ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+            ProgramRunner program(m_program, work.path());
             program.start();
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY2(!window.isEmpty(), "the main window did not appear");
             QVERIFY(QDir(work.filePath(QStringLiteral("cache"))).exists());
-            program.typeAddress(window, m_server.url(QStringLiteral("/set")).toString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/set").size(), 1, 20000);
-            QTest::qWait(500);
+            QVERIFY(openAddress(program, window, "/set"));
+            // The browser has taken the cookie once it sends it back with the page's picture.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsFor("/obrazek").isEmpty(), 20000);
+            QVERIFY(m_server.requestsFor("/obrazek").first().headers.value("cookie").contains("kavelin_test=ja"));
             program.closeWindow(window);
             QCOMPARE(program.waitForExit(), 0);
         }
         {
-            ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+            ProgramRunner program(m_program, work.path());
             program.start();
             const QString window = program.waitForWindow(QStringLiteral("Kavelin"));
             QVERIFY(!window.isEmpty());
-            program.typeAddress(window, m_server.url(QStringLiteral("/check")).toString());
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/check").size(), 1, 20000);
+            QVERIFY(openAddress(program, window, "/check"));
             const QByteArray cookie = m_server.requestsFor("/check").first().headers.value("cookie");
             QVERIFY2(cookie.contains("kavelin_test=ja"), cookie.constData());
             program.closeWindow(window);
@@ -56,14 +63,15 @@ private slots:
     void engineThatCannotStartGivesOneErrorBoxAndExitCodeOne()
     {
         QTemporaryDir work;
-        ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner program(m_program, work.path());
         program.environment().insert(QStringLiteral("QTWEBENGINE_PROCESS_PATH"),
                                      QStringLiteral("/nonexistent/QtWebEngineProcess"));
         program.start();
         const QString box = program.waitForWindow(QStringLiteral("Kavelin"));
         QVERIFY2(!box.isEmpty(), "no error box");
-        QTest::qWait(300);
-        QCOMPARE(program.windowCount(QStringLiteral("Kavelin")), 1);
+        QVERIFY2(xsession::geometry(box).width() < 668, "the main window, not a box");
+        // One Return ends the program: no second box waits behind the first, and no profile
+        // (which the main window would need) was made.
         xsession::activate(box);
         xsession::keys({QStringLiteral("Return")});
         QCOMPARE(program.waitForExit(), 1);
@@ -75,8 +83,8 @@ private slots:
     void secondCopyInTheSameFolder()
     {
         QTemporaryDir work;
-        ProgramRunner first(QStringLiteral(KAVELIN_PROGRAM), work.path());
-        ProgramRunner second(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner first(m_program, work.path());
+        ProgramRunner second(m_program, work.path());
         secondCopyEnds(first, second, work.filePath(QStringLiteral("cache")));
     }
 
@@ -105,7 +113,7 @@ private slots:
         QFile file(work.filePath(QStringLiteral("soubor")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        ProgramRunner program(QStringLiteral(KAVELIN_PROGRAM), work.path());
+        ProgramRunner program(m_program, work.path());
         program.environment().insert(QStringLiteral("XDG_DATA_HOME"), file.fileName());
         program.process().setProcessChannelMode(QProcess::SeparateChannels);
         program.start();
@@ -182,6 +190,19 @@ private slots:
     }
 
 private:
+    // Types the address of path into the main window until the server sees its request: a
+    // window just shown may not take keys yet, and what it lost is typed again.
+    bool openAddress(ProgramRunner &program, const QString &window, const QByteArray &path)
+    {
+        const QString address = m_server.url(QString::fromLatin1(path)).toString();
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            program.typeAddress(window, address);
+            if (QTest::qWaitFor([&] { return !m_server.requestsFor(path).isEmpty(); }, 5000))
+                return true;
+        }
+        return false;
+    }
+
     // first runs with its window minimised; second, started then, says which folder first holds,
     // brings first's window back, and ends when its box is answered; first runs on.
     static void secondCopyEnds(ProgramRunner &first, ProgramRunner &second, const QString &heldFolder)
@@ -211,6 +232,8 @@ private:
         QCOMPARE(first.waitForExit(), 0);
     }
 
+    QTemporaryDir m_programDir;
+    QString m_program;
     TestHttpServer m_server;
 };
 

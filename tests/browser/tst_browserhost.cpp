@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -54,7 +53,8 @@ private slots:
                                                  "<script>document.getElementById('d').textContent='written-by-script';</script>"
                                                  "</body></html>"));
         m_server.setRoute("/two", QByteArray("<html><body><input id=a autofocus><input id=b></body></html>"));
-        m_server.setRoute("/opener", QByteArray("<html><body><a id=l href='/second' target=_blank>open</a></body></html>"));
+        m_server.setRoute("/opener", QByteArray("<html><body><a id=l href='/titled' target=_blank>open</a></body></html>"));
+        m_server.setRoute("/titled", QByteArray("<html><head><title>Aukce \xC4\x8D. 5</title></head><body></body></html>"));
     }
 
     void init()
@@ -116,7 +116,7 @@ private slots:
         const QString first = QStringLiteral("document.getElementById('a').value");
         for (int attempt = 0; attempt < 20 && runScript(first).toString().isEmpty(); ++attempt) {
             pressKeyThroughX(QStringLiteral("x"));
-            QTest::qWait(250);
+            (void)QTest::qWaitFor([&] { return !runScript(first).toString().isEmpty(); }, 250);
         }
         QVERIFY(runScript(first).toString().startsWith(QLatin1Char('x')));
         pressKeyThroughX(QStringLiteral("Tab"));
@@ -152,62 +152,63 @@ private slots:
         QVERIFY(runScript(field).toString().startsWith(QLatin1Char('z')));
     }
 
-    void navigationsInEveryFrameRaiseBeforeBrowse_data()
+    // Every navigation raises OnBeforeBrowse, in any frame and however it starts; the address
+    // told afterwards is the main frame's, where the navigation ended.
+    void navigationRaisesItsEvents_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("expectedUrlPath");
+        QTest::addColumn<QString>("script");  // run in the loaded page, when given
+        QTest::addColumn<QString>("navigatedTo");
         QTest::addColumn<bool>("mainFrame");
         QTest::addColumn<bool>("redirect");
-        QTest::newRow("sub-frame") << "/frame" << "/inner" << false << false;
-        QTest::newRow("server redirect") << "/moved" << "/second" << true << true;
+        QTest::addColumn<QString>("address");
+        QTest::newRow("sub-frame") << "/frame" << "" << "/inner" << false << false << "/frame";
+        QTest::newRow("server redirect") << "/moved" << "" << "/second" << true << true << "/second";
+        QTest::newRow("script") << "/" << "location.href='/second'" << "/second" << true << false << "/second";
     }
 
-    void navigationsInEveryFrameRaiseBeforeBrowse()
+    void navigationRaisesItsEvents()
     {
         QFETCH(QString, path);
-        QFETCH(QString, expectedUrlPath);
+        QFETCH(QString, script);
+        QFETCH(QString, navigatedTo);
         QFETCH(bool, mainFrame);
         QFETCH(bool, redirect);
+        QFETCH(QString, address);
         QSignalSpy browse(m_host, &TChromium::OnBeforeBrowse);
+        QSignalSpy told(m_host, &TChromium::OnAddressChange);
         QVERIFY(loadAndWait(*m_host, m_server.url(path)));
+        if (!script.isEmpty()) {
+            browse.clear();
+            QVERIFY(webtest::loadAndWait(*m_host->page(), [&] { m_host->page()->runJavaScript(script); }));
+        }
         bool seen = false;
         for (const QList<QVariant> &args : browse) {
-            if (args.at(1).toUrl().path() == expectedUrlPath && args.at(2).toBool() == mainFrame
+            if (args.at(1).toUrl().path() == navigatedTo && args.at(2).toBool() == mainFrame
                 && args.at(3).toBool() == redirect)
                 seen = true;
         }
         QVERIFY2(seen, qPrintable(QStringLiteral("%1 navigations seen").arg(browse.count())));
+        QTRY_VERIFY(!told.isEmpty());
+        QCOMPARE(told.last().at(1).toString(), m_server.url(address).toString());
+        QCOMPARE(told.last().at(2).toBool(), true);
+        QCOMPARE(m_host->CurrentUrl(), m_server.url(address).toString());
     }
 
-    void scriptNavigationRaisesBeforeBrowse()
-    {
-        QVERIFY(loadAndWait(*m_host, m_server.url()));
-        QSignalSpy browse(m_host, &TChromium::OnBeforeBrowse);
-        m_host->page()->runJavaScript(QStringLiteral("location.href='/second'"));
-        QTRY_VERIFY_WITH_TIMEOUT(browse.count() >= 1, pageTimeout);
-        QCOMPARE(browse.first().at(1).toUrl().path(), QStringLiteral("/second"));
-    }
-
+    // The engine ends a cancelled navigation as a load that did not succeed; by then no request
+    // of it has gone out, and none can follow.
     void cancelledNavigationDoesNotLoad()
     {
         QVERIFY(loadAndWait(*m_host, m_server.url()));
         connect(m_host, &TChromium::OnBeforeBrowse, this,
                 [](TChromium *, const QUrl &url, bool, bool, bool &result) { result = url.path() == QLatin1String("/second"); });
         m_server.clearRequests();
+        QSignalSpy finished(m_host->page(), &QWebEnginePage::loadFinished);
         m_host->NavigateTo(m_server.url(QStringLiteral("/second")).toString());
-        QTest::qWait(1000);
+        QVERIFY(finished.wait(pageTimeout));
+        QCOMPARE(finished.last().first().toBool(), false);
         QCOMPARE(m_server.requestsFor("/second").size(), 0);
         QCOMPARE(QUrl(m_host->CurrentUrl()).path(), QStringLiteral("/"));
-    }
-
-    void addressChangeFollowsNavigation()
-    {
-        QSignalSpy address(m_host, &TChromium::OnAddressChange);
-        QVERIFY(loadAndWait(*m_host, m_server.url(QStringLiteral("/moved"))));
-        QTRY_VERIFY(!address.isEmpty());
-        QCOMPARE(address.last().at(1).toString(), m_server.url(QStringLiteral("/second")).toString());
-        QCOMPARE(address.last().at(2).toBool(), true);
-        QCOMPARE(m_host->CurrentUrl(), m_server.url(QStringLiteral("/second")).toString());
     }
 
     void pageSourceIsTheLiveDocument()
@@ -226,22 +227,34 @@ private slots:
         QVERIFY(firstAt != secondAt);
     }
 
+    // A pop-up, opened by script or by a link to a new window, raises the same events as the
+    // main browser, told as the pop-up's, is titled by its page, and the main browser stays
+    // where it was.
+    void popupRaisesTheSameEvents_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("by script") << "window.open('/titled', '_blank')";
+        QTest::newRow("by a link to a new window") << "document.getElementById('l').click()";
+    }
+
     void popupRaisesTheSameEvents()
     {
+        QFETCH(QString, open);
         QVERIFY(loadAndWait(*m_host, m_server.url(QStringLiteral("/opener"))));
         QSignalSpy browse(m_host, &TChromium::OnBeforeBrowse);
         QSignalSpy address(m_host, &TChromium::OnAddressChange);
-        m_host->page()->runJavaScript(QStringLiteral("window.open('/second', '_blank')"));
+        m_server.clearRequests();
+        m_host->page()->runJavaScript(open);
         QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().size(), 1, pageTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsFor("/second").size() >= 1, pageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsFor("/titled").size() >= 1, pageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().first()->windowTitle(), QStringLiteral("Aukce \u010D. 5"), pageTimeout);
         QTRY_VERIFY(!address.isEmpty());
-        QCOMPARE(QUrl(address.last().at(1).toString()).path(), QStringLiteral("/second"));
-        // Told as the pop-up's, and the main browser stays where it was.
+        QCOMPARE(QUrl(address.last().at(1).toString()).path(), QStringLiteral("/titled"));
         QCOMPARE(address.last().at(2).toBool(), false);
         QCOMPARE(QUrl(m_host->CurrentUrl()).path(), QStringLiteral("/opener"));
         bool popupNavigation = false;
         for (const QList<QVariant> &args : browse)
-            popupNavigation |= args.at(1).toUrl().path() == QLatin1String("/second");
+            popupNavigation |= args.at(1).toUrl().path() == QLatin1String("/titled");
         QVERIFY(popupNavigation);
     }
 
@@ -304,15 +317,6 @@ private slots:
         QVERIFY2(checked.size() >= 2, qPrintable(checked.join(QLatin1Char(','))));
     }
 
-    void popupIsTitledByItsPage()
-    {
-        m_server.setRoute("/titled", QByteArray("<html><head><title>Aukce \xC4\x8D. 5</title></head><body></body></html>"));
-        QVERIFY(loadAndWait(*m_host, m_server.url(QStringLiteral("/opener"))));
-        m_host->page()->runJavaScript(QStringLiteral("window.open('/titled', '_blank')"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().size(), 1, pageTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().first()->windowTitle(), QStringLiteral("Aukce \u010D. 5"), pageTimeout);
-    }
-
     // A file the browser does not show is offered as a download, in a box that blocks nothing.
     // Cancelled, nothing of it stays in the folder, whether it had all arrived by then (a few
     // bytes) or was still arriving (a long stream held paused).
@@ -352,6 +356,7 @@ private slots:
             QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCompleted);
             QCOMPARE(QFileInfo(path).size(), 9);
         } else {
+            QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
             // A cancelled download's partial file is removed by the engine after it has ended.
             QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
@@ -388,8 +393,7 @@ private:
                 [&download](QWebEngineDownloadRequest *request) { download = request; });
         m_host->NavigateTo(m_server.url(QStringLiteral("/blob")).toString());
         QMessageBox *box = nullptr;
-        for (QDeadlineTimer deadline(pageTimeout); !(box = visibleMessageBox()) && !deadline.hasExpired();)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([&box] { return (box = visibleMessageBox()) != nullptr; }, pageTimeout);
         return box && download ? box : nullptr;
     }
 

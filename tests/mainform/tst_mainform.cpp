@@ -73,50 +73,64 @@ private slots:
         QVERIFY(qAbs((g.top() - desktop.top()) - (desktop.bottom() - g.bottom())) <= 1);
     }
 
+    // The panel stays 285 wide at the right, the status bar 19 high at the bottom, the about
+    // button 33 high at the panel's foot; the address box (21 high) and the browser take the
+    // rest. Places are where the user sees them in the window.
     void resizingKeepsThePanelAndBars_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide and tall") << QSize(1200, 900);
-        QTest::newRow("narrow and short") << QSize(600, 400);
+        QTest::addColumn<QRect>("panel");
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<QRect>("address");
+        QTest::addColumn<QRect>("browser");
+        QTest::addColumn<QRect>("statusBar");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("wide and tall") << QSize(1200, 900) << QRect(915, 0, 285, 881) << QRect(915, 848, 285, 33)
+                                       << QRect(0, 0, 915, 21) << QRect(0, 21, 915, 860) << QRect(0, 881, 1200, 19)
+                                       << false;
+        QTest::newRow("narrow and short") << QSize(600, 400) << QRect(315, 0, 285, 381) << QRect(315, 348, 285, 33)
+                                          << QRect(0, 0, 315, 21) << QRect(0, 21, 315, 360) << QRect(0, 381, 600, 19)
+                                          << true;
     }
 
     void resizingKeepsThePanelAndBars()
     {
         QFETCH(QSize, size);
+        QFETCH(QRect, panel);
+        QFETCH(QRect, button);
+        QFETCH(QRect, address);
+        QFETCH(QRect, browser);
+        QFETCH(QRect, statusBar);
+        QFETCH(bool, scrolls);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_form->resize(size);
         QTRY_COMPARE(m_form->size(), size);
-        QTRY_COMPARE(m_form->Panel1->width(), 285);
-        QCOMPARE(m_form->Panel1->geometry().right(), size.width() - 1);
-        QCOMPARE(m_form->StatusBar1->height(), 19);
-        QCOMPARE(m_form->StatusBar1->geometry().bottom(), size.height() - 1);
-        QCOMPARE(m_form->Button1->height(), 33);
-        QCOMPARE(m_form->Button1->geometry().bottom(), m_form->Panel1->height() - 1);
-        // The browser and the address box take all the remaining width.
-        QCOMPARE(m_form->Chromium1->width(), size.width() - 285);
-        QCOMPARE(m_form->adress->width(), size.width() - 285);
-        QCOMPARE(m_form->adress->height(), 21);
-        QCOMPARE(m_form->Chromium1->height(), size.height() - 19 - 21);
-        QTRY_COMPARE(m_form->Chromium1->view()->size(), m_form->Chromium1->size());
-        // Content reaching down to 604 pixels scrolls when the panel is shorter.
-        const bool tooShort = size.height() < 700;
-        QTRY_COMPARE(m_form->ScrollBox1->verticalScrollBar()->isVisible(), tooShort);
+        QTRY_COMPARE(inWindow(m_form->Panel1), panel);
+        QCOMPARE(inWindow(m_form->Button1), button);
+        QCOMPARE(inWindow(m_form->adress), address);
+        QCOMPARE(inWindow(m_form->Chromium1), browser);
+        QCOMPARE(inWindow(m_form->StatusBar1), statusBar);
+        QTRY_COMPARE(m_form->Chromium1->view()->size(), browser.size());
+        // The panel's content reaches down to 604 pixels: a shorter panel scrolls.
+        QTRY_COMPARE(m_form->ScrollBox1->verticalScrollBar()->isVisible(), scrolls);
         QCOMPARE(m_form->ScrollBox1->horizontalScrollBar()->isVisible(), false);
     }
 
+    // The box is painted light yellow in test mode and light green in live mode.
     void modeSwitchRecoloursItsBox()
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        const QColor test(255, 240, 179);
-        const QColor live(218, 255, 185);
-        QCOMPARE(m_form->Mod_RadioGroup->Color(), test);
-        QTest::mouseClick(m_form->Mod_RadioGroup->item(1), Qt::LeftButton);
-        QCOMPARE(m_form->Mod_RadioGroup->ItemIndex(), 1);
-        QCOMPARE(m_form->Mod_RadioGroup->Color(), live);
-        QTest::mouseClick(m_form->Mod_RadioGroup->item(0), Qt::LeftButton);
-        QCOMPARE(m_form->Mod_RadioGroup->Color(), test);
+        TRadioGroup *box = m_form->Mod_RadioGroup;
+        // A point of the box's background beside its caption, above its frame.
+        const auto painted = [box] { return box->grab().toImage().pixelColor(box->width() - 6, 2); };
+        QCOMPARE(painted(), QColor(255, 240, 179));
+        QTest::mouseClick(box->item(1), Qt::LeftButton);
+        QCOMPARE(box->ItemIndex(), 1);
+        QCOMPARE(painted(), QColor(218, 255, 185));
+        QTest::mouseClick(box->item(0), Qt::LeftButton);
+        QCOMPARE(painted(), QColor(255, 240, 179));
     }
 
     void clockTicksInLongTimeFormat()
@@ -133,18 +147,14 @@ private slots:
 
     void addressBoxFollowsNavigation()
     {
-        QSignalSpy finished(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
-        QVERIFY(finished.wait(pageTimeout));
+        QVERIFY(navigate(QStringLiteral("/typed")));
         QTRY_COMPARE(m_form->adress->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
     // A pop-up that the page opens on another address leaves the box with the main page's.
     void addressBoxKeepsTheMainPageWhileAPopupLoads()
     {
-        QSignalSpy finished(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
-        QVERIFY(finished.wait(pageTimeout));
+        QVERIFY(navigate(QStringLiteral("/typed")));
         QSignalSpy address(m_form->Chromium1, &TChromium::OnAddressChange);
         m_form->Chromium1->page()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
         const QString popup = m_server.url(QStringLiteral("/")).toString();
@@ -163,18 +173,22 @@ private slots:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         QSignalSpy returnPressed(m_form->adress, &QLineEdit::returnPressed);
-        QSignalSpy browse(m_form->Chromium1, &TChromium::OnBeforeBrowse);
         // Text with a query of blanks and non-ASCII letters, typed as it is.
         const QString typed = m_server.url(QStringLiteral("/typed")).toString() + QStringLiteral("?q=žluťoučký kůň");
         m_form->adress->setText(typed);
         m_server.clearRequests();
-        QTest::keyClick(m_form->adress, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsFor("/typed").isEmpty(), pageTimeout);
+        QWebEnginePage *page = m_form->Chromium1->page();
+        QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(m_form->adress, Qt::Key_Return); }));
+        QCOMPARE(m_server.requestsFor("/typed").size(), 1);
         QCOMPARE(QUrl::fromPercentEncoding(m_server.requestsFor("/typed").first().query), QStringLiteral("q=žluťoučký kůň"));
         QCOMPARE(returnPressed.count(), 0);
-        // Other keys are the box's own.
+        // Other keys are the box's own: once the loaded page's address is in the box, a typed
+        // letter lands at its end.
+        QTRY_COMPARE(m_form->adress->text(), page->url().toString());
+        const QString shown = m_form->adress->text();
+        m_form->adress->end(false);
         QTest::keyClick(m_form->adress, Qt::Key_A);
-        QVERIFY(m_form->adress->text().endsWith(QLatin1Char('a')) || m_form->adress->text() != typed);
+        QCOMPARE(m_form->adress->text(), shown + QLatin1Char('a'));
     }
 
     void linkLoadsTheAuctionSiteLogout()
@@ -219,9 +233,7 @@ private slots:
 
     void pageSourceArrivesForItsRequest()
     {
-        QSignalSpy finished(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
-        QVERIFY(finished.wait(pageTimeout));
+        QVERIFY(navigate(QStringLiteral("/typed")));
         inside(m_form).PageSource() = QStringLiteral("null");
         const quint64 first = m_form->RequestPageSource();
         const quint64 second = m_form->RequestPageSource();
@@ -232,6 +244,19 @@ private slots:
 
 
 private:
+    // Opens a page of the test server in the main browser; true when it loaded.
+    bool navigate(const QString &path)
+    {
+        const QString address = m_server.url(path).toString();
+        return webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(address); });
+    }
+
+    // A control's place in the window's client area.
+    QRect inWindow(const QWidget *control) const
+    {
+        return QRect(control->mapTo(m_form, QPoint(0, 0)), control->size());
+    }
+
     TestHttpServer m_server;
     QWebEngineProfile *m_profile = nullptr;
     TMain_Form *m_form = nullptr;

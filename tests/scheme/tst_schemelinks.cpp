@@ -71,10 +71,9 @@ private slots:
             "a.scrollIntoView(); var r = a.getBoundingClientRect(); [r.left + r.width / 2, r.top + r.height / 2]")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{shown}).toJson(QJsonDocument::Compact)).mid(1).chopped(1))).toList();
         QCOMPARE(box.size(), 2);
-        QSignalSpy finished(m_page, &QWebEnginePage::loadFinished);
-        QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
-        QVERIFY(finished.wait(pageTimeout));
-        QVERIFY(finished.last().first().toBool());
+        QVERIFY(webtest::loadAndWait(*m_page, [&] {
+            QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        }));
         const QString text = runJs(*m_page, QStringLiteral("document.title.startsWith('Index of') ? document.title"
                                                            " : document.body.textContent")).toString();
         QCOMPARE(text, content);

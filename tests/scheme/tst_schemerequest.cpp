@@ -63,6 +63,8 @@ private slots:
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral(".hidden")), "secret"));
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("sub/a.txt")), "a"));
         QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("locked.txt")), "locked"));
+        QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("locked.txt")), QFileDevice::WriteOwner));
     }
 
     void fileIsServedWithItsType_data()
@@ -116,20 +118,26 @@ private slots:
     {
         QTest::addColumn<QByteArray>("url");
         QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("unreadable");  // root reads it all the same
         const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
-        QTest::newRow("missing") << localUrl(missing) << missing;
+        QTest::newRow("missing") << localUrl(missing) << missing << false;
         QTest::newRow("hidden file") << localUrl(m_dir.filePath(QStringLiteral(".hidden")))
-                                     << m_dir.filePath(QStringLiteral(".hidden"));
+                                     << m_dir.filePath(QStringLiteral(".hidden")) << false;
         QTest::newRow("named pipe") << localUrl(m_dir.filePath(QStringLiteral("pipe")))
-                                    << m_dir.filePath(QStringLiteral("pipe"));
-        QTest::newRow("character device") << QByteArray("local://dev/zero") << "/dev/zero";
-        QTest::newRow("malformed URL") << QByteArray("local:c/x") << "";
+                                    << m_dir.filePath(QStringLiteral("pipe")) << false;
+        QTest::newRow("character device") << QByteArray("local://dev/zero") << "/dev/zero" << false;
+        QTest::newRow("malformed URL") << QByteArray("local:c/x") << "" << false;
+        QTest::newRow("unreadable file") << localUrl(m_dir.filePath(QStringLiteral("locked.txt")))
+                                         << m_dir.filePath(QStringLiteral("locked.txt")) << true;
     }
 
     void notFound()
     {
         QFETCH(QByteArray, url);
         QFETCH(QString, heading);
+        QFETCH(bool, unreadable);
+        if (unreadable && geteuid() == 0)
+            QSKIP("root opens every file");
         TFileScheme scheme;
         scheme.ProcessRequest(url);
         const TFileScheme::ResponseHeaders headers = scheme.GetResponseHeaders();
@@ -200,18 +208,6 @@ private slots:
         QCOMPARE(scheme.GetResponseHeaders().status, 200);
         QCOMPARE(addRowCount(readAll(*scheme.takeBody())), 0);
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    void unreadableFileIsNotFound()
-    {
-        if (geteuid() == 0)
-            QSKIP("root opens every file");
-        const QString locked = m_dir.filePath(QStringLiteral("locked.txt"));
-        QVERIFY(writeFile(locked, "locked"));
-        QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-        TFileScheme scheme;
-        scheme.ProcessRequest(localUrl(locked));
-        QCOMPARE(scheme.GetResponseHeaders().status, 404);
     }
 
     void bodyReadInPiecesAndSeeks()

@@ -239,29 +239,31 @@ private slots:
         QCOMPARE(page, expected);
     }
 
-    // Rows go to the page a few thousand to a script element, not one element each.
+    // Rows go to the page 2000 to a script element, not one element each; besides them come
+    // the start() element and, past the first element's rows, the one that splits tables.
     void listingRowsShareScriptElements_data()
     {
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("elements");
-        QTest::newRow("one row") << 1 << 1;
-        QTest::newRow("one row more") << listingpage::rowsPerScript + 1 << 2;
-        QTest::newRow("100,000 rows") << 100000 << (100000 + listingpage::rowsPerScript - 1) / listingpage::rowsPerScript;
+        QTest::addColumn<int>("scripts");
+        QTest::addColumn<int>("parts");  // the parts after the first
+        QTest::newRow("one row") << 1 << 2 << 0;
+        QTest::newRow("one element full") << 2000 << 2 << 0;
+        QTest::newRow("one row more") << 2001 << 4 << 1;
+        QTest::newRow("100,000 rows") << 100000 << 52 << 49;
     }
 
     void listingRowsShareScriptElements()
     {
         QFETCH(int, rows);
-        QFETCH(int, elements);
+        QFETCH(int, scripts);
+        QFETCH(int, parts);
         QList<TFileInfo> entries;
         for (int i = 0; i < rows; ++i)
             entries.append({QStringLiteral("f%1").arg(i), 1, {}, false});
         const QByteArray page = listingpage::buildListingPage({}, QStringLiteral("/tmp/"), entries, QLocale::c());
-        // Besides, the start() element, and past one element's rows the one that splits tables.
-        const qsizetype others = rows > listingpage::rowsPerScript ? 2 : 1;
-        QCOMPARE(page.count("<script>"), elements + others);
-        QCOMPARE(page.count("</script>"), elements + others);
-        QCOMPARE(page.count("startNextPart(\""), qsizetype(qMax(0, elements - 1)));
+        QCOMPARE(page.count("<script>"), qsizetype(scripts));
+        QCOMPARE(page.count("</script>"), qsizetype(scripts));
+        QCOMPARE(page.count("startNextPart(\""), qsizetype(parts));
         QCOMPARE(page.count("addRow("), qsizetype(rows));
     }
 

@@ -154,15 +154,41 @@ private slots:
                         .startsWith(QLatin1String("url(\"data:image/png;base64,")));
     }
 
-    void trailingSlashGivesSameListing()
+    // What an address typed into the browser opens. A folder's address, with or without its
+    // closing slash, lists it with links that resolve inside it; a file's is served with its
+    // type, its query ignored; "+" and "%" mean what they mean in a form's text.
+    void addressOpensWhatItNames_data()
     {
-        QVERIFY(load(*m_page, localUrl(path("dir"))));
-        const QJsonArray withoutSlash = rowsOf(*m_page);
-        QVERIFY(load(*m_page, QUrl(localUrl(path("dir")).toString() + '/')));
-        const QJsonArray withSlash = rowsOf(*m_page);
-        QCOMPARE(withSlash, withoutSlash);
-        QCOMPARE(withSlash.size(), 6);
-        QCOMPARE(withSlash[4].toArray()[2].toString(), localUrl(path("dir/A.txt")).toString());
+        QTest::addColumn<QString>("address");  // after the test folder's address and a slash
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("shown");
+        // The heading, the number of rows under it and where the link of A.txt leads.
+        const QString folderLink = QStringLiteral("[document.title, document.querySelectorAll('#table tr').length - 1,"
+                                                  " Array.from(document.querySelectorAll('#table a'))"
+                                                  ".find(a => a.textContent == 'A.txt').href].join(' ')");
+        const QString text = QStringLiteral("document.body.textContent");
+        const QString listed = QStringLiteral("Index of %1/ 6 %2").arg(path("dir"), localUrl(path("dir/A.txt")).toString());
+        QTest::newRow("folder") << "dir" << "text/html" << folderLink << listed;
+        QTest::newRow("folder with its slash") << "dir/" << "text/html" << folderLink << listed;
+        QTest::newRow("file, query ignored") << "dir/A.txt?x=1" << "text/plain" << text << QString(512, 'a');
+        QTest::newRow("literal plus is a space") << "plus/a+b.txt" << "text/plain" << text << "space";
+        QTest::newRow("%2B is a plus") << "plus/a%2Bb.txt" << "text/plain" << text << "plus sign";
+        QTest::newRow("%25 is a percent") << "plus/100%25.txt" << "text/plain" << text << "one percent";
+        // The address is parsed into a QUrl before the handler sees it; a bare "%" is taken
+        // literally there, so a typed "%%" names two percent signs.
+        QTest::newRow("typed doubled percent") << "plus/100%%.txt" << "text/plain" << text << "two percent";
+    }
+
+    void addressOpensWhatItNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, type);
+        QFETCH(QString, script);
+        QFETCH(QString, shown);
+        QVERIFY(load(*m_page, QUrl(localUrl(m_root).toString() + '/' + address)));
+        QCOMPARE(runJs(*m_page, QStringLiteral("document.contentType")).toString(), type);
+        QCOMPARE(runJs(*m_page, script).toString(), shown);
     }
 
     void firstLevelFolderHasNoParentRow()
@@ -172,33 +198,6 @@ private slots:
         QVERIFY(rows.size() > 10);
         QVERIFY(rows[0].toArray()[1].toString() != QLatin1String("icon up"));
         QCOMPARE(m_page->title(), QStringLiteral("Index of /proc/"));
-    }
-
-    void fileIsServedWithItsTypeAndQueryIgnored()
-    {
-        QVERIFY(load(*m_page, QUrl(localUrl(path("dir/A.txt")).toString() + QStringLiteral("?x=1"))));
-        QCOMPARE(runJs(*m_page, QStringLiteral("document.contentType")).toString(), QStringLiteral("text/plain"));
-        QCOMPARE(runJs(*m_page, QStringLiteral("document.body.textContent")).toString(), QString(512, 'a'));
-    }
-
-    void plusAndPercentInAddress_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("content");
-        QTest::newRow("literal plus is a space") << "a+b.txt" << "space";
-        QTest::newRow("%2B is a plus") << "a%2Bb.txt" << "plus sign";
-        QTest::newRow("%25 is a percent") << "100%25.txt" << "one percent";
-        // The address is parsed into a QUrl before the handler sees it; a bare "%" is taken
-        // literally there, so a typed "%%" names two percent signs.
-        QTest::newRow("typed doubled percent") << "100%%.txt" << "two percent";
-    }
-
-    void plusAndPercentInAddress()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, content);
-        QVERIFY(load(*m_page, QUrl(localUrl(path("plus")).toString() + '/' + name)));
-        QCOMPARE(runJs(*m_page, QStringLiteral("document.body.textContent")).toString(), content);
     }
 
     void notFoundPageShowsPathAsText_data()

@@ -1,3 +1,4 @@
+#include "filecontent.h"
 #include "sniper/bidrecord.h"
 #include "sniper/journal.h"
 
@@ -70,12 +71,14 @@ private slots:
         QCOMPARE(recordsBeyond(names, 200), QStringList());
 
         QTemporaryDir dir;
-        for (int i = 0; i < recordsKept + 2; ++i)
+        // The folder keeps the newest 200 records.
+        for (int i = 0; i < 202; ++i)
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("2026-01-01_10-%1-00_a").arg(i, 3, 10, QLatin1Char('0'))));
         pruneRecords(dir.path());
-        const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(left.size(), recordsKept);
-        QVERIFY(!left.contains(QStringLiteral("2026-01-01_10-001-00_a")));
+        const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left.size(), 200);
+        QCOMPARE(left.first(), QStringLiteral("2026-01-01_10-002-00_a"));
+        QCOMPARE(left.last(), QStringLiteral("2026-01-01_10-201-00_a"));
     }
 
     void aHeldRecordWritesNothingUntilReleased()
@@ -88,10 +91,10 @@ private slots:
         record.hold();
         record.note(QStringLiteral("fired"));
         record.keep(QStringLiteral("item.html"), "<html>");
-        QCOMPARE(readJournal([&] { QFile f(journal); f.open(QIODevice::ReadOnly); return f.readAll(); }()).entries.size(), 1);
+        QCOMPARE(readJournal(fileContent(journal)).entries.size(), 1);
         QVERIFY(!QFile::exists(QDir(record.folder()).filePath(QStringLiteral("item.html"))));
         record.release();
-        QCOMPARE(readJournal([&] { QFile f(journal); f.open(QIODevice::ReadOnly); return f.readAll(); }()).entries.size(), 2);
+        QCOMPARE(readJournal(fileContent(journal)).entries.size(), 2);
         QVERIFY(QFile::exists(QDir(record.folder()).filePath(QStringLiteral("item.html"))));
         // A second arming within the same second gets a folder of its own.
         BidRecord again(dir.path(), QStringLiteral("aukce.example"), QDateTime(QDate(2026, 1, 1), QTime(10, 0)));

@@ -1,21 +1,17 @@
+#include "filecontent.h"
 #include "sniper/inifile.h"
 #include "common/integertext.h"
 #include "sniper/positions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void writeAll(const QString &path, const QByteArray &content)
 {
     QFile f(path);
@@ -124,7 +120,7 @@ private slots:
         QCOMPARE(readPosition(path, 2), ScreenPoint{});
         QString error;
         QVERIFY(writePosition(path, 2, {100, 231}, &error));
-        QCOMPARE(readAll(path), QByteArray("[pozice]\nprihoz-x-2=100\nprihoz-y-2=231\n"));
+        QCOMPARE(fileContent(path), QByteArray("[pozice]\nprihoz-x-2=100\nprihoz-y-2=231\n"));
         QCOMPARE(readPosition(path, 2), (ScreenPoint{100, 231}));
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("nastaveni.ini")});
@@ -141,7 +137,7 @@ private slots:
         QCOMPARE(readPosition(path, 1), (ScreenPoint{-7, 80000}));
         QCOMPARE(readPosition(path, 2), (ScreenPoint{3, 4}));
         QCOMPARE(readPosition(path, 3), (ScreenPoint{5, 6}));
-        QCOMPARE(readAll(path), QByteArray("[pozice]\nprihoz-x=-7\nprihoz-y=80000\nprihoz-x-2=3\nprihoz-y-2=4\n"
+        QCOMPARE(fileContent(path), QByteArray("[pozice]\nprihoz-x=-7\nprihoz-y=80000\nprihoz-x-2=3\nprihoz-y-2=4\n"
                                            "prihoz-x-3=5\nprihoz-y-3=6\n"));
     }
 
@@ -152,31 +148,41 @@ private slots:
         writeAll(path, "[Pozice]\nprihoz-x = 0x10\nprihoz-y=abc\n");
         QCOMPARE(readPosition(path, 1), (ScreenPoint{16, 0}));
         // Reading never writes.
-        QCOMPARE(readAll(path), QByteArray("[Pozice]\nprihoz-x = 0x10\nprihoz-y=abc\n"));
+        QCOMPARE(fileContent(path), QByteArray("[Pozice]\nprihoz-x = 0x10\nprihoz-y=abc\n"));
     }
 
-    void unwritableFolderFailsWithReasonAndNoFile()
+    // A write that cannot be done says why and leaves the folder as it was: the file with its
+    // old content (or none), no temporary beside it.
+    void writeFailureLeavesAllAsItWas_data()
     {
-        QTemporaryDir dir;
-        const QString path = settingsPath(dir.filePath(QStringLiteral("gone")));
-        QString error;
-        QVERIFY(!writePosition(path, 1, {1, 2}, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!QFile::exists(path));
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("folder that is not there") << "no folder";
+        QTest::newRow("read-only file") << "read-only";
+        QTest::newRow("a folder by the file's name") << "folder";
     }
 
-    void readOnlyFileStaysAsItWas()
+    void writeFailureLeavesAllAsItWas()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes read-only files");
+        QFETCH(QString, obstacle);
         QTemporaryDir dir;
-        const QString path = settingsPath(dir.path());
-        writeAll(path, "[pozice]\nprihoz-x=1\n");
-        QFile::setPermissions(path, QFile::ReadOwner);
+        const QString path = settingsPath(obstacle == QLatin1String("no folder") ? dir.filePath(QStringLiteral("gone")) : dir.path());
+        QByteArray content;
+        if (obstacle == QLatin1String("read-only")) {
+            if (geteuid() == 0)
+                QSKIP("root writes read-only files");
+            content = "[pozice]\nprihoz-x=1\n";
+            writeAll(path, content);
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        } else if (obstacle == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QString error;
         QVERIFY(!writePosition(path, 1, {9, 9}, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("[pozice]\nprihoz-x=1\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(fileContent(path), content);
+        QCOMPARE(QFileInfo(path).isDir(), obstacle == QLatin1String("folder"));
     }
 
     // A write ended by a kill before its rename leaves its temporary file; the next start
@@ -209,7 +215,7 @@ private slots:
         });
         QCOMPARE(gone, removed ? QStringList{name} : QStringList{});
         QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
-        QCOMPARE(readAll(path), QByteArray("[pozice]\nprihoz-x=1\n"));
+        QCOMPARE(fileContent(path), QByteArray("[pozice]\nprihoz-x=1\n"));
         if (removed || writerRunning)
             QCOMPARE(asked, QList<qint64>{4711});
     }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 // Answers the message boxes that code under test opens with exec(): it notes each box's
@@ -32,6 +33,21 @@ public:
 
     QList<Seen> seen;
 
+    // Lets every event posted so far run (a box that the code under test left for later
+    // opens in one of them), then looks once more: from here on, seen holds every box that
+    // opened up to now.
+    void settle()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(this, [&reached] { reached = true; }, Qt::QueuedConnection);
+        (void)QTest::qWaitFor([&reached] { return reached; });
+        check();
+        // A box shown without blocking is no modal widget; it counts all the same.
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                answer(box);
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -43,8 +59,13 @@ public:
 private:
     void check()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last)
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            answer(box);
+    }
+
+    void answer(QMessageBox *box)
+    {
+        if (box == m_last)
             return;
         m_last = box;
         Seen entry{box->windowTitle(), box->text(), {}, box->icon(), {}};

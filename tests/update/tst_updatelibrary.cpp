@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(ZjistiVerzi(remote(), localFile(local), downloadPage(), "/tmp", 0, &newer), result);
         QCOMPARE(int(newer), flag);
         QCOMPARE(m_server.requestsFor("/download/kavelin.txt").size(), 1);
-        QTest::qWait(60);
+        answerer.settle();
         QVERIFY2(answerer.seen.isEmpty(), "argument 5 other than 1 must not talk to the user");
     }
 
