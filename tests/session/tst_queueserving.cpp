@@ -143,6 +143,21 @@ private slots:
         QVERIFY(!m_awake->holding);
     }
 
+    // What the look at a bid's page finds wrong with the taught positions stands in its row
+    // once its page is loaded before arming.
+    void aBidsPageMissingABidButtonIsToldInItsRow()
+    {
+        queued(QTime(12, 1));
+        const quint64 id = m_queue->store()->bids().first().id;
+        m_rig->setUp = [](FakeBidEnvironment &env) { env.statuses[2] = Aim::Status::Missing; };
+        m_rig->page->pageAddress = QStringLiteral("https://jinde.example/");
+        m_rig->now = at(QTime(12, 0, 42));
+        m_queue->serve();
+        QTRY_COMPARE(m_armed.size(), 1);
+        const QString told = m_queue->store()->find(id)->positions;
+        QVERIFY2(told.startsWith(QStringLiteral("Na stránce není prvek naučený jako pozice 2")), qPrintable(told));
+    }
+
     // The countdown armed for a served bid and stopped by the user fails the bid; one the user
     // armed before the page loaded stays the user's, and the queued bid fails.
     void aServedBidFailsWhenItsCountdownIsNotItsOwn()
