@@ -64,9 +64,8 @@ private slots:
         m_server.setRoute("/item", "<html><head><title>Lampa</title></head><body><p>Končí: "
                                        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
                                        + "</span></p></body></html>");
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
-        QVERIFY(loaded.wait(webtest::pageTimeout));
+        const QString url = m_server.url(QStringLiteral("/item")).toString();
+        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url); }));
 
         m_form->doKonce_DTP->setTime(end);
         m_form->castka1_edit->setText(QStringLiteral("777"));

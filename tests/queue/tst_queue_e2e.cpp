@@ -15,6 +15,7 @@
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
+#include "webwait.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -238,9 +239,7 @@ private:
 
     void load(const QUrl &url)
     {
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(url.toString());
-        QVERIFY(loaded.wait(pageTimeout));
+        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url.toString()); }));
     }
 
     // From the item's page: the end read by "načíst čas", the seconds and the amount typed, live

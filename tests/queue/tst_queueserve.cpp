@@ -12,6 +12,7 @@
 #include "tmain_formtestaccess.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
+#include "webwait.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -179,9 +180,8 @@ private:
 
     void load(const QString &path)
     {
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(path).toString());
-        QVERIFY(loaded.wait(pageTimeout));
+        const QString url = m_server.url(path).toString();
+        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url); }));
     }
 
     FakeScreenSaver m_saver;

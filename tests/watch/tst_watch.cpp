@@ -9,6 +9,7 @@
 #include "tmain_formtestaccess.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
+#include "webwait.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -135,9 +136,8 @@ private slots:
 private:
     void load()
     {
-        QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
-        QVERIFY(loaded.wait(pageTimeout));
+        const QString url = m_server.url(QStringLiteral("/item")).toString();
+        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url); }));
     }
 
     FakeScreenSaver m_saver;
