@@ -115,13 +115,3 @@ ElementMatch matchElement(const PageElement &taught, const QList<LookupCandidate
         return {ElementMatch::Kind::Ambiguous, -1, int(tied.size())};
     return {ElementMatch::Kind::Found, tied.first(), 1};
 }
-
-QString describeTaught(const PageElement &taught)
-{
-    PageElement shown = taught;
-    if (shown.text.isEmpty())
-        shown.text = taught.label;
-    shown.disabled = false;
-    shown.visible = true;
-    return describeElement(shown);
-}

@@ -44,6 +44,3 @@ struct ElementMatch
 // one in preferredForm is taken; still several, none is.
 ElementMatch matchElement(const PageElement &taught, const QList<LookupCandidate> &candidates,
                           int preferredForm = -1);
-
-// "<button id="bid"> s textem „Přihodit“": how the user is told what was taught.
-QString describeTaught(const PageElement &taught);

@@ -102,13 +102,6 @@ QString valueAtScript(double x, double y)
     return pageScript(QString::fromLatin1(readValue), x, y);
 }
 
-QString scrollToScript(double x, double y)
-{
-    // At once, whatever scrolling behaviour the page's style asks for.
-    return QStringLiteral("window.scrollTo({left: %1, top: %2, behavior: 'instant'}); [window.scrollX, window.scrollY]")
-        .arg(QString::number(x, 'f', 1), QString::number(y, 'f', 1));
-}
-
 QString scrollOffsetScript()
 {
     return QStringLiteral("[window.scrollX, window.scrollY]");

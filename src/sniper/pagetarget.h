@@ -54,9 +54,7 @@ QString describeElement(const PageElement &element);
 QString elementAtScript(double x, double y, std::optional<QPoint> scroll = std::nullopt);
 // The value of the text field at a point (the same search); null when there is none.
 QString valueAtScript(double x, double y);
-// Scrolls the main frame to an offset in CSS pixels; evaluates to the offset then.
-QString scrollToScript(double x, double y);
-// The main frame's scroll offset, and the script's answer to either as a point.
+// The main frame's scroll offset, and the script's answer as a point.
 QString scrollOffsetScript();
 QPoint scrollOffsetFrom(const QVariant &answer);
 
