@@ -134,20 +134,6 @@ private:
     QMap<QString, double> &m_spent;
 };
 
-// Teaches position where the user would right-click: through the window's own capture, which
-// stores the point and describes the element there.
-void teach(TMain_Form &form, int position, const QRect &onPage)
-{
-    BrowserView *view = form.Chromium1->view();
-    ContextMenuParams params;
-    params.viewPos = onPage.center();
-    const QPoint global = view->mapToGlobal(params.viewPos);
-    const qreal ratio = view->devicePixelRatioF();
-    params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
-    bool handled = false;
-    inside(&form).Chromium1ContextMenuCommand(form.Chromium1, params, 100 + position, {}, handled);
-}
-
 bool load(TMain_Form &form, const QUrl &url)
 {
     QSignalSpy loaded(form.Chromium1->page(), &QWebEnginePage::loadFinished);
@@ -262,13 +248,13 @@ int main(int argc, char **argv)
     }
     QTest::qWait(1500);
     // Taught as the user teaches: on the plain item page and on the confirmation page.
-    teach(form, 1, FakeAuctionSite::amountField);
-    teach(form, 2, FakeAuctionSite::bidButton);
+    teachAt(&form, 1, FakeAuctionSite::amountField);
+    teachAt(&form, 2, FakeAuctionSite::bidButton);
     if (!load(form, site.confirmationUrl(QStringLiteral("0")))) {
         std::fprintf(stderr, "the confirmation page did not come up\n");
         return 1;
     }
-    teach(form, 3, FakeAuctionSite::confirmButton);
+    teachAt(&form, 3, FakeAuctionSite::confirmButton);
     answerer.seen.clear();
     form.Mod_RadioGroup->setItemIndex(1);
     QMap<QString, double> spent;

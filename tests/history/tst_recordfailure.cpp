@@ -55,10 +55,7 @@ private slots:
         hooks.RecordsFolder = records;
         hooks.Now = [this] { return toDays(QDateTime::currentDateTime().addMSecs(m_skippedMs)); };
         m_form = new TMain_Form(&m_profile, hooks);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        for (int position : {1, 2, 3})
-            QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
+        QVERIFY(showWithPointsTaught(m_form));
         const QTime later = QTime::currentTime().addSecs(600);
         const QTime end(later.hour(), later.minute(), later.second());
         m_server.setRoute("/item", "<html><head><title>Lampa</title></head><body><p>Končí: "

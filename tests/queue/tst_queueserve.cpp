@@ -166,10 +166,7 @@ private:
         TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &m_log);
         hooks.Now = [this] { return toDays(QDateTime::currentDateTime().addMSecs(m_skippedMs)); };
         m_form = new TMain_Form(&m_profile, hooks);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        for (int position : {1, 2, 3})
-            QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
+        QVERIFY(showWithPointsTaught(m_form));
     }
 
     // Moves the window's clock on to when, unless it is there already.

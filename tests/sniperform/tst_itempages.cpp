@@ -129,15 +129,7 @@ private:
 
     void teach(int position, const QRect &onPage)
     {
-        BrowserView *view = m_form->Chromium1->view();
-        ContextMenuParams params;
-        params.viewPos = onPage.center();
-        const qreal ratio = view->devicePixelRatioF();
-        const QPoint global = view->mapToGlobal(params.viewPos);
-        params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
-        bool handled = false;
-        inside(m_form).Chromium1ContextMenuCommand(m_form->Chromium1, params, 100 + position, {}, handled);
-        QVERIFY(handled);
+        QVERIFY(teachAt(m_form, position, onPage));
     }
 
     // Arms for an end an hour ahead, then lets the moment come at once; true once the bid ended.

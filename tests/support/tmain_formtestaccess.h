@@ -1,9 +1,14 @@
 #pragma once
 
+#include "browser/browserview.h"
 #include "browser/tchromium.h"
 #include "fakebidenvironment.h"
 #include "recordinginputsink.h"
+#include "sniper/positions.h"
 #include "ui/tmain_form.h"
+
+#include <QRect>
+#include <QTest>
 
 #include <memory>
 
@@ -61,4 +66,35 @@ inline TMain_FormHooks recordedBidHooks(const QString &settingsFolder, TMain_For
     hooks.OpenInput = [] { return std::make_unique<RecordingInputSink>(); };
     hooks.OpenBidEnvironment = heldChecks(form, log);
     return hooks;
+}
+
+// Shows the window and teaches it the three points as plain pixels (the checks of a bid that is
+// not what the test looks at hold anyway); false when the window did not come up or the file
+// could not be written.
+inline bool showWithPointsTaught(TMain_Form *form)
+{
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return false;
+    for (int position : {1, 2, 3}) {
+        if (!writePosition(form->SettingsPath(), position, {1, 1}, nullptr))
+            return false;
+    }
+    return true;
+}
+
+// Teaches position where the user would right-click onPage (a place of the page in view, in
+// CSS pixels at zoom 1): through the window's own capture, which stores the point and describes
+// the element there. Returns whether the capture took the command.
+inline bool teachAt(TMain_Form *form, int position, const QRect &onPage)
+{
+    BrowserView *view = form->Chromium1->view();
+    ContextMenuParams params;
+    params.viewPos = onPage.center();
+    const qreal ratio = view->devicePixelRatioF();
+    const QPoint global = view->mapToGlobal(params.viewPos);
+    params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+    bool handled = false;
+    inside(form).Chromium1ContextMenuCommand(form->Chromium1, params, 100 + position, {}, handled);
+    return handled;
 }

@@ -51,10 +51,7 @@ private slots:
         // The bid itself is not what this test looks at: its checks hold and its input is recorded.
         TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form);
         m_form = new TMain_Form(&m_profile, hooks);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        for (int position : {1, 2, 3})
-            QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
+        QVERIFY(showWithPointsTaught(m_form));
         const QTime later = QTime::currentTime().addSecs(600);
         m_end = QTime(later.hour(), later.minute(), later.second());
         m_server.setRoute("/item", itemPage(m_end));
