@@ -1,3 +1,4 @@
+#include "filecontent.h"
 #include "sniper/countdown.h"
 #include "sniper/queuefile.h"
 
@@ -26,11 +27,6 @@ QueuedBid bid(const QString &title, int endInSeconds, qint32 seconds, const QStr
     return b;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 class TestQueueFile : public QObject
@@ -96,16 +92,12 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fronta.json"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        QVERIFY(writeFile(path, content));
         const LoadedQueue loaded = loadQueueFile(path, toDays(startUp), startUp);
         QVERIFY(loaded.damaged);
         QVERIFY(loaded.bids.isEmpty());
         QCOMPARE(loaded.keptAside, dir.filePath(QStringLiteral("fronta.json.poskozeny-2026-12-11_20-00-00")));
-        QCOMPARE(readAll(loaded.keptAside), content);
+        QCOMPARE(fileContent(loaded.keptAside), content);
         QVERIFY(!QFile::exists(path));
         // The queue starts again, written whole beside what was kept.
         QVERIFY(writeQueueFile(path, {}));
@@ -174,7 +166,7 @@ private slots:
         script.insert(QStringLiteral("url"), QStringLiteral("javascript:alert(1)"));
         QJsonObject wrongType = soundEntry();
         wrongType.insert(QStringLiteral("seconds"), 10);
-        writeFile(path, document({script, soundEntry(), wrongType}));
+        QVERIFY(writeFile(path, document({script, soundEntry(), wrongType})));
 
         const LoadedQueue loaded = loadQueueFile(path, toDays(startUp), startUp);
         QVERIFY(!loaded.damaged);
@@ -183,7 +175,7 @@ private slots:
         QCOMPARE(loaded.bids.first().url, QStringLiteral("https://aukce.test/zbozi?id=1"));
         QCOMPARE(loaded.setAside, 2);
         QCOMPARE(loaded.setAsidePath, dir.filePath(QStringLiteral("fronta.json.odlozene-2026-12-11_20-00-00")));
-        const QJsonArray kept = QJsonDocument::fromJson(readAll(loaded.setAsidePath)).object().value(QStringLiteral("setAside")).toArray();
+        const QJsonArray kept = QJsonDocument::fromJson(fileContent(loaded.setAsidePath)).object().value(QStringLiteral("setAside")).toArray();
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept[0].toObject().value(QStringLiteral("entry")).toObject(), script);
         QVERIFY(kept[0].toObject().value(QStringLiteral("reason")).toString().contains(QStringLiteral("není stránka http ani https")));
@@ -206,13 +198,13 @@ private slots:
         QFETCH(QString, aside);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fronta.json"));
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
         // A folder (not empty) where the side file would go: neither renamed nor written, even as root.
         QVERIFY(QDir(dir.path()).mkpath(aside + QStringLiteral("/obsazeno")));
         const LoadedQueue loaded = loadQueueFile(path, toDays(startUp), startUp);
         QVERIFY(loaded.leaveFile);
         QVERIFY(loaded.keptAside.isEmpty() && loaded.setAsidePath.isEmpty());
-        QCOMPARE(readAll(path), content);
+        QCOMPARE(fileContent(path), content);
     }
 
 private:
@@ -229,13 +221,6 @@ private:
     static QByteArray document(const QJsonArray &bids)
     {
         return QJsonDocument(QJsonObject{{"version", 1}, {"bids", bids}}).toJson();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheme/localschemefactory.h"
+#include "filecontent.h"
 #include "webwait.h"
 
 #include <QFile>
@@ -44,10 +45,6 @@ public:
     QList<QUrl> requested;
 };
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using ::writeFile;
 
 } // namespace schemewebtest

@@ -1,3 +1,4 @@
+#include "filecontent.h"
 #include "nativefile.h"
 #include "openfiles.h"
 #include "scheme/filebodydevice.h"
@@ -18,12 +19,6 @@ namespace {
 QByteArray localUrl(const QString &path)
 {
     return "local:/" + QUrl::toPercentEncoding(path, "/");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray readAll(QIODevice &device, qint64 piece = 64 * 1024)
