@@ -59,6 +59,7 @@ TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidge
     createSession(std::move(hooks));
     VistaAltFix1 = new TVistaAltFix(this);
     connectHandlers();
+    nameControls();
     Chromium1->NavigateTo(Chromium1->DefaultUrl);
     Timer2->start();
     FormCreate();

@@ -9,7 +9,7 @@
 #include "sniper/journal.h"
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
@@ -106,7 +106,7 @@ private slots:
                  qPrintable(refused.first()));
         QVERIFY(refused.first().endsWith(QStringLiteral("Příhoz nebyl zařazen do fronty.")));
         m_answerer->seen.clear();
-        m_form->Odpocitavat_BTT->click();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QCOMPARE(m_answerer->texts().size(), 1);
         QVERIFY2(m_answerer->texts().first().contains(QStringLiteral("„Lampa“"))
                      && m_answerer->texts().first().endsWith(QStringLiteral("Odpočet nebyl zapnut.")),
@@ -117,7 +117,7 @@ private slots:
 
         // The user browses elsewhere; the queue brings Lampa's page back and bids there.
         load(m_site.server().url(QStringLiteral("/jinde")));
-        m_form->castka1_edit->setText(QStringLiteral("1"));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("1"));
         bidsAtItsMoment(lampa, base);
         if (QTest::currentTestFailed())
             return;
@@ -211,15 +211,15 @@ private:
         hooks.Watch.quietMs = 1000;
         hooks.Watch.pageLoadMs = 5000;
         m_form = new TMain_Form(&m_profile, hooks);
-        m_form->Fronta->Timing.announceMs = loadLeadMs + 5000;
-        m_form->Fronta->Timing.loadLeadMs = loadLeadMs;
-        m_form->Fronta->Timing.pageLoadMs = 5000;
+        control<QueueServer>(m_form, "Fronta")->Timing.announceMs = loadLeadMs + 5000;
+        control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = loadLeadMs;
+        control<QueueServer>(m_form, "Fronta")->Timing.pageLoadMs = 5000;
         // The site's Date headers follow the computer's clock, as the clock meter compares them
         // with that clock and not with the program's: the measured offset stays about zero, as it
         // would if both clocks had moved on together.
         m_form->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
-        QTRY_VERIFY(m_form->Chromium1->view()->width() > 800);
+        QTRY_VERIFY(browserOf(m_form)->view()->width() > 800);
         if (!teach)
             return;
         for (const auto &[position, place] : {std::pair{1, FakeAuctionSite::amountField},
@@ -233,13 +233,13 @@ private:
 
     QPoint screenPixel(const QRect &onPage) const
     {
-        BrowserView *view = m_form->Chromium1->view();
+        BrowserView *view = browserOf(m_form)->view();
         return view->mapToGlobal(onPage.center()) * view->devicePixelRatioF();
     }
 
     void load(const QUrl &url)
     {
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url.toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
     }
 
     // From the item's page: the end read by "načíst čas", the seconds and the amount typed, live
@@ -248,14 +248,14 @@ private:
     {
         const QDateTime end = base.addSecs(item.endsIn);
         load(m_site.url(item.path));
-        m_form->Button4->click();
-        [&] { QCOMPARE(m_form->doKonce_DTP->time(), end.time()); }();
-        m_form->Zitra_CheckBox->setChecked(end.date() > fromDays(programNow()).date());
-        m_form->Sekund1_Edit->setText(QString::number(bidSeconds));
-        m_form->castka1_edit->setText(item.amount);
-        m_form->Mod_RadioGroup->setItemIndex(1);
+        control<QPushButton>(m_form, "Button4")->click();
+        [&] { QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), end.time()); }();
+        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(end.date() > fromDays(programNow()).date());
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QString::number(bidSeconds));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(item.amount);
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(1);
         m_answerer->seen.clear();
-        m_form->Pridat_BTT->click();
+        control<QPushButton>(m_form, "Pridat_BTT")->click();
         return m_answerer->texts();
     }
 
@@ -268,13 +268,13 @@ private:
         // A site whose clock is ahead wants its bid that much earlier: its page comes earlier too,
         // early enough for its clock to be measured (a few seconds) before the moment.
         const int lead = loadLeadMs + (siteAheadMs ? siteAheadMs + clockMeasureMs : 0);
-        m_form->Fronta->Timing.loadLeadMs = lead;
-        m_form->Fronta->Timing.announceMs = qMax(m_form->Fronta->Timing.announceMs, lead + 5000);
+        control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = lead;
+        control<QueueServer>(m_form, "Fronta")->Timing.announceMs = qMax(control<QueueServer>(m_form, "Fronta")->Timing.announceMs, lead + 5000);
         skipTo(at - (lead - 200) / msPerDay);
-        m_form->Fronta->serve();
+        control<QueueServer>(m_form, "Fronta")->serve();
         QCOMPARE(state(item), QueueState::Checking);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
-        QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
+        QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);
         QTRY_COMPARE(m_site.confirmationsFor(item.path).size(), 1);
@@ -289,7 +289,7 @@ private:
 
     QueueState state(const Item &item) const
     {
-        for (const QueuedBid &bid : m_form->Fronta->store()->bids()) {
+        for (const QueuedBid &bid : control<QueueServer>(m_form, "Fronta")->store()->bids()) {
             if (bid.title == item.title)
                 return bid.state;
         }
@@ -299,7 +299,7 @@ private:
     QStringList titles() const
     {
         QStringList out;
-        for (const QueuedBid &bid : m_form->Fronta->store()->bids())
+        for (const QueuedBid &bid : control<QueueServer>(m_form, "Fronta")->store()->bids())
             out.append(bid.title);
         return out;
     }

@@ -5,7 +5,7 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
@@ -60,10 +60,10 @@ private slots:
 
         openForm();
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
-        QCOMPARE(m_form->Chromium1->CurrentUrl(), bid.url);
-        QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("321"));
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), fromDays(queuedMoment(bid)));
-        QCOMPARE(m_form->Fronta->store()->bids().first().state, QueueState::Checking);
+        QCOMPARE(browserOf(m_form)->CurrentUrl(), bid.url);
+        QCOMPARE(control<QLineEdit>(m_form, "castka1_edit")->text(), QStringLiteral("321"));
+        QCOMPARE(fromDays(m_form->session()->target()), fromDays(queuedMoment(bid)));
+        QCOMPARE(control<QueueServer>(m_form, "Fronta")->store()->bids().first().state, QueueState::Checking);
     }
 
     void aScriptInTheFileIsSetAsideAndTheRestServed()
@@ -81,8 +81,8 @@ private slots:
         MessageBoxAnswerer answerer;
         openForm();
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
-        QCOMPARE(m_form->Chromium1->CurrentUrl(), good.url);
-        QCOMPARE(m_form->Fronta->store()->bids().size(), 1);
+        QCOMPARE(browserOf(m_form)->CurrentUrl(), good.url);
+        QCOMPARE(control<QueueServer>(m_form, "Fronta")->store()->bids().size(), 1);
         QVERIFY(m_server.requestsFor("/pwned").isEmpty());
 
         // Told once, with how many and where they went.

@@ -8,7 +8,7 @@
 #include "sniper/positions.h"
 #include "desktop/xtestinputsink.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -109,35 +109,35 @@ private slots:
 
     void armingShowsTheCountdownAndDisarmingClears()
     {
-        m_form->doKonce_DTP->setTime(QTime(21, 45, 30));
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(QTime(21, 45, 30));
         m_now = at(QTime(21, 40));
-        inside(m_form).Odpocitavat_BTTClick();
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(21, 45, 21)));
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        QCOMPARE(fromDays(m_form->session()->target()), QDateTime(today, QTime(21, 45, 21)));
         QVERIFY(m_form->session()->isArmed());
-        QVERIFY(m_form->UdrzovaniSpojeni_Timer->isActive());
-        QVERIFY(!m_form->Zitra_CheckBox->isChecked());
-        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
-        QCOMPARE(m_form->Stav_Label->palette().color(QPalette::WindowText), statusColor);
-        QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zastavit odpočítávání"));
-        QCOMPARE(m_form->GroupBox4->title(), QStringLiteral("Odpočítávání"));
+        QVERIFY(control<QTimer>(m_form, "UdrzovaniSpojeni_Timer")->isActive());
+        QVERIFY(!control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->palette().color(QPalette::WindowText), statusColor);
+        QCOMPARE(control<QPushButton>(m_form, "Odpocitavat_BTT")->text(), QStringLiteral("Zastavit odpočítávání"));
+        QCOMPARE(control<QGroupBox>(m_form, "GroupBox4")->title(), QStringLiteral("Odpočítávání"));
 
         m_now = at(QTime(21, 40, 0, 100));
-        inside(m_form).Timer1Timer();
-        QCOMPARE(m_form->GroupBox4->title(), QStringLiteral("Odpočítávání | Zbývá 00:05:20"));
+        m_form->session()->tick();
+        QCOMPARE(control<QGroupBox>(m_form, "GroupBox4")->title(), QStringLiteral("Odpočítávání | Zbývá 00:05:20"));
         QVERIFY(m_input->events.isEmpty());
 
-        inside(m_form).Odpocitavat_BTTClick();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QVERIFY(!m_form->session()->isArmed());
-        QVERIFY(!m_form->UdrzovaniSpojeni_Timer->isActive());
-        QCOMPARE(m_form->Stav_Label->text(), QString());
-        QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zapnout odpočet"));
-        QCOMPARE(m_form->GroupBox4->title(), QStringLiteral("Odpočítávání"));
+        QVERIFY(!control<QTimer>(m_form, "UdrzovaniSpojeni_Timer")->isActive());
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QString());
+        QCOMPARE(control<QPushButton>(m_form, "Odpocitavat_BTT")->text(), QStringLiteral("Zapnout odpočet"));
+        QCOMPARE(control<QGroupBox>(m_form, "GroupBox4")->title(), QStringLiteral("Odpočítávání"));
 
         // Arming again, later than the moment: tomorrow, and the box gets ticked.
         m_now = at(QTime(22, 0));
-        inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Zitra_CheckBox->isChecked());
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today.addDays(1), QTime(21, 45, 21)));
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        QVERIFY(control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
+        QCOMPARE(fromDays(m_form->session()->target()), QDateTime(today.addDays(1), QTime(21, 45, 21)));
     }
 
     void secondsOutOfRangeArmNothing_data()
@@ -156,41 +156,41 @@ private slots:
     {
         QFETCH(QString, seconds);
         QFETCH(bool, armed);
-        m_form->Sekund1_Edit->setText(seconds);
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(seconds);
         m_now = at(QTime(10, 0));
-        inside(m_form).Odpocitavat_BTTClick();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QCOMPARE(m_form->session()->isArmed(), armed);
         if (!armed) {
             QCOMPARE(m_closer->texts(), QStringList{QStringLiteral("Počet sekund musí být celé číslo od -4 do 86395. "
                                                                    "Odpočet nebyl zapnut.")});
-            QCOMPARE(m_form->Stav_Label->text(), QString(12, QLatin1Char(' ')));
+            QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QString(12, QLatin1Char(' ')));
         }
     }
 
     void tomorrowTickedByTheProgramGoesWithANewEndTime()
     {
         // Armed after the moment: the program ticks "zítra"; "Nyní + 15 sekund" unticks it.
-        m_form->doKonce_DTP->setTime(QTime(9, 0));
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(QTime(9, 0));
         m_now = at(QTime(10, 0));
-        inside(m_form).Odpocitavat_BTTClick();
-        QVERIFY(m_form->Zitra_CheckBox->isChecked());
-        inside(m_form).Odpocitavat_BTTClick();
-        inside(m_form).Button5Click();
-        QVERIFY(!m_form->Zitra_CheckBox->isChecked());
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        QVERIFY(control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        control<QPushButton>(m_form, "Button5")->click();
+        QVERIFY(!control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
         // Ticked by the user, it stays.
-        QTest::mouseClick(m_form->Zitra_CheckBox, Qt::LeftButton, {}, QPoint(5, m_form->Zitra_CheckBox->height() / 2));
-        QVERIFY(m_form->Zitra_CheckBox->isChecked());
-        inside(m_form).Button5Click();
-        QVERIFY(m_form->Zitra_CheckBox->isChecked());
+        QTest::mouseClick(control<QCheckBox>(m_form, "Zitra_CheckBox"), Qt::LeftButton, {}, QPoint(5, control<QCheckBox>(m_form, "Zitra_CheckBox")->height() / 2));
+        QVERIFY(control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
+        control<QPushButton>(m_form, "Button5")->click();
+        QVERIFY(control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
     }
 
     void nowPlus15KeepsThePickersDate()
     {
         m_now = at(QTime(14, 30, 0, 250));
-        const QDate pickerDate = m_form->doKonce_DTP->date();
-        inside(m_form).Button5Click();
-        QCOMPARE(m_form->doKonce_DTP->date(), pickerDate);
-        QCOMPARE(m_form->doKonce_DTP->time().toString(QStringLiteral("hh:mm:ss")), QStringLiteral("14:30:15"));
+        const QDate pickerDate = control<QDateTimeEdit>(m_form, "doKonce_DTP")->date();
+        control<QPushButton>(m_form, "Button5")->click();
+        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->date(), pickerDate);
+        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time().toString(QStringLiteral("hh:mm:ss")), QStringLiteral("14:30:15"));
     }
 
     void firing_data()
@@ -206,14 +206,14 @@ private slots:
         QFETCH(QList<int>, positions);
         armOneSecondAhead();
         // The amount and the mode are read when the bid fires.
-        m_form->castka1_edit->setText(QStringLiteral("4321"));
-        m_form->Mod_RadioGroup->setItemIndex(mode);
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("4321"));
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(mode);
 
         m_now += 0.5 / 86400;
-        inside(m_form).Timer1Timer();
+        m_form->session()->tick();
         QVERIFY(m_input->events.isEmpty());   // not yet
         m_now += 0.502 / 86400;
-        inside(m_form).Timer1Timer();
+        m_form->session()->tick();
 
         QStringList moves;
         for (int position : positions)
@@ -221,11 +221,11 @@ private slots:
         QCOMPARE(m_input->events.filter(QStringLiteral("move")), moves);
         QVERIFY(m_log.contains(QStringLiteral("clipboard 4321")));
         QVERIFY(!m_form->session()->isArmed());
-        QVERIFY(!m_form->UdrzovaniSpojeni_Timer->isActive());
-        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
-        QCOMPARE(m_form->Stav_Label->palette().color(QPalette::WindowText), statusColor);
-        QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zapnout odpočet"));
-        QCOMPARE(m_form->GroupBox4->title(), QStringLiteral("Odpočítávání"));
+        QVERIFY(!control<QTimer>(m_form, "UdrzovaniSpojeni_Timer")->isActive());
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->palette().color(QPalette::WindowText), statusColor);
+        QCOMPARE(control<QPushButton>(m_form, "Odpocitavat_BTT")->text(), QStringLiteral("Zapnout odpočet"));
+        QCOMPARE(control<QGroupBox>(m_form, "GroupBox4")->title(), QStringLiteral("Odpočítávání"));
         QVERIFY(m_closer->texts().isEmpty());
         if (mode == 1) {
             // A second's pause after the click on the bid button, then the confirmation page.
@@ -262,17 +262,17 @@ private slots:
         if (breaks == QLatin1String("cover"))
             m_env.covered = 0;
         if (breaks == QLatin1String("input"))
-            inside(m_form).hooks().OpenInput = [] { return std::make_unique<XTestInputSink>(QStringLiteral(":999")); };
+            m_form->session()->hooks().OpenInput = [] { return std::make_unique<XTestInputSink>(QStringLiteral(":999")); };
         if (breaks == QLatin1String("confirm input"))
             m_input->failOn = move(3);
-        m_form->Mod_RadioGroup->setItemIndex(1);
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(1);
         armOneSecondAhead();
         m_now += 1.002 / 86400;
-        inside(m_form).Timer1Timer();
+        m_form->session()->tick();
         QVERIFY(!m_form->session()->isArmed());
-        QCOMPARE(m_form->Stav_Label->text(), status);
-        QCOMPARE(m_form->Stav_Label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zapnout odpočet"));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), status);
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(control<QPushButton>(m_form, "Odpocitavat_BTT")->text(), QStringLiteral("Zapnout odpočet"));
         QCOMPARE(m_closer->texts(), QStringList{message});
         if (status == QLatin1String("NEPŘIHOZENO"))
             QVERIFY(!m_input->events.contains(move(2)));
@@ -312,7 +312,7 @@ private slots:
         QFETCH(bool, armed);
         QFETCH(QString, message);
         m_closer.reset(new MessageBoxAnswerer(answer));
-        m_form->castka1_edit->setText(amount);
+        control<QLineEdit>(m_form, "castka1_edit")->setText(amount);
         if (untaught) {
             QFile::remove(m_form->SettingsPath());
             for (int position : {1, 2, 3}) {
@@ -325,7 +325,7 @@ private slots:
         if (textAtOne)
             m_env.targets[1] = FakeBidEnvironment::text();
         m_now = at(QTime(12, 0));
-        inside(m_form).Odpocitavat_BTTClick();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QCOMPARE(m_form->session()->isArmed(), armed);
         QCOMPARE(m_closer->texts(), QStringList{message});
         QVERIFY(m_input->events.isEmpty());
@@ -333,7 +333,7 @@ private slots:
 
     void armingDuringTheBidStaysArmed()
     {
-        m_form->Mod_RadioGroup->setItemIndex(1);
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(1);
         armOneSecondAhead();
         // The user arms the next countdown while the bid pauses before the confirmation.
         bool rearmed = false;
@@ -341,22 +341,22 @@ private slots:
             if (rearmed || !m_log.contains(QStringLiteral("bid clicked")))
                 return;
             rearmed = true;
-            m_form->doKonce_DTP->setTime(QTime(13, 0));
-            inside(m_form).Odpocitavat_BTTClick();
+            control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(QTime(13, 0));
+            control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         };
         m_now += 1.002 / 86400;
-        inside(m_form).Timer1Timer();
+        m_form->session()->tick();
         QVERIFY(m_input->events.contains(move(3)));
         QVERIFY(m_form->session()->isArmed());
-        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
-        QCOMPARE(m_form->Odpocitavat_BTT->text(), QStringLiteral("Zastavit odpočítávání"));
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(12, 59, 51)));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("ODPOČET JE ZAPNUTÝ"));
+        QCOMPARE(control<QPushButton>(m_form, "Odpocitavat_BTT")->text(), QStringLiteral("Zastavit odpočítávání"));
+        QCOMPARE(fromDays(m_form->session()->target()), QDateTime(today, QTime(12, 59, 51)));
     }
 
 private:
     QPoint viewPixel(int position) const
     {
-        return m_form->Chromium1->mapToGlobal(QPoint(10 * position, 20 * position));
+        return browserOf(m_form)->mapToGlobal(QPoint(10 * position, 20 * position));
     }
     QString move(int position) const
     {
@@ -367,10 +367,10 @@ private:
     void armOneSecondAhead()
     {
         // Picker at 12:00:10 with n = 5: the moment is 12:00:01; armed at 12:00:00.
-        m_form->doKonce_DTP->setTime(QTime(12, 0, 10));
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(QTime(12, 0, 10));
         m_now = at(QTime(12, 0));
-        inside(m_form).Odpocitavat_BTTClick();
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), QDateTime(today, QTime(12, 0, 1)));
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        QCOMPARE(fromDays(m_form->session()->target()), QDateTime(today, QTime(12, 0, 1)));
     }
 
     TestHttpServer m_server;
