@@ -50,19 +50,21 @@ private slots:
         m_server.setRoute("/plain", QByteArray("<html><body><p>Úvodní stránka bez aukce, 12 položek</p></body></html>"));
     }
 
+    // One window for every case, its picker set to 1:00 on 24 December 2026 before each.
     void init()
     {
-        m_profile = new QWebEngineProfile;
-        m_form = new TMain_Form(m_profile);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        if (!m_form) {
+            m_form = new TMain_Form(&m_profile);
+            m_form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        }
         control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(false);
     }
 
-    void cleanup()
+    void cleanupTestCase()
     {
         delete m_form;
-        delete m_profile;
     }
 
     void endTimeInTheServersHtml()
@@ -170,7 +172,7 @@ private:
     }
 
     TestHttpServer m_server;
-    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineProfile m_profile;
     TMain_Form *m_form = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,16 +43,23 @@ private slots:
     {
         QVERIFY2(offerDesktop(privateBus, &m_saver, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
+        // The bid itself is not what this test looks at: its checks hold and its input is recorded.
+        m_form = new TMain_Form(&m_profile, recordedBidHooks(m_dir.path(), &m_form));
+        QVERIFY(showWithPointsTaught(m_form));
     }
 
+    void cleanupTestCase()
+    {
+        delete m_form;
+        QTRY_VERIFY(m_saver.held.isEmpty());   // and on exit the inhibition goes too
+    }
+
+    // Each case arms the window afresh on the item page, its end ten minutes ahead.
     void init()
     {
         m_server.setClockOffset(0);
         m_notifications.bodies.clear();
-        // The bid itself is not what this test looks at: its checks hold and its input is recorded.
-        TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form);
-        m_form = new TMain_Form(&m_profile, hooks);
-        QVERIFY(showWithPointsTaught(m_form));
+        m_form->session()->hooks().Watch = WatchTimings();
         const QTime later = QTime::currentTime().addSecs(600);
         m_end = QTime(later.hour(), later.minute(), later.second());
         m_server.setRoute("/item", itemPage(m_end));
@@ -61,8 +69,10 @@ private slots:
 
     void cleanup()
     {
-        delete m_form;
-        QTRY_VERIFY(m_saver.held.isEmpty());   // and on exit the inhibition goes too
+        if (m_form->session()->isArmed())
+            control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        control<QCheckBox>(m_form, "PodleServeru_CheckBox")->setChecked(true);
+        QTRY_VERIFY(m_saver.held.isEmpty());
     }
 
     void keptAwakeWhileArmed()
