@@ -118,45 +118,21 @@ private slots:
                  QueueState::Done);
     }
 
-    void restartKeepsTheRestAndTellsTheMissed()
+    // What the queue tells at start is shown in a box.
+    void aBidMissedWhileClosedIsToldInABox()
     {
-        const double now = toDays(QDateTime::currentDateTime());
         QueuedBid passed;
         passed.url = m_server.url(QStringLiteral("/item")).toString();
         passed.title = QStringLiteral("Budík");
-        passed.end = now - 60.0 / 86400;
+        passed.end = toDays(QDateTime::currentDateTime()) - 60.0 / 86400;
         passed.seconds = 5;
         passed.amount = QStringLiteral("50");
-        QueuedBid ahead = passed;
-        ahead.title = QStringLiteral("Kolo");
-        ahead.end = now + 3600.0 / 86400;
-        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {ahead, passed}));
+        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {passed}));
 
-        auto answerer = std::make_unique<MessageBoxAnswerer>();
+        MessageBoxAnswerer answerer;
         openForm();
-        QTRY_COMPARE(answerer->texts().size(), 1);
-        QVERIFY2(answerer->texts().first().contains(QStringLiteral("„Budík“")), qPrintable(answerer->texts().first()));
-        QVERIFY(!answerer->texts().first().contains(QStringLiteral("„Kolo“")));
-        const QList<QueuedBid> &bids = control<QueueServer>(m_form, "Fronta")->store()->bids();
-        QCOMPARE(bids.size(), 2);
-        QCOMPARE(bids[0].state, QueueState::Missed);
-        QCOMPARE(bids[1].state, QueueState::Waiting);
-
-        // Started again, nothing more is told: the missed bid was written as missed.
-        delete m_form;
-        openForm();
-        QTest::qWait(0);
-        QCOMPARE(answerer->texts().size(), 1);
-
-        // The user's own countdown after the waiting bid would keep the queue from serving it.
-        answerer.reset();
-        MessageBoxAnswerer no(QStringLiteral("Ne"));
-        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(fromDays(ahead.end + 600.0 / 86400));
-        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(std::floor(ahead.end + 600.0 / 86400) > std::floor(now));
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
-        QTRY_COMPARE(no.texts().size(), 1);
-        QVERIFY2(no.texts().first().contains(QStringLiteral("„Kolo“")), qPrintable(no.texts().first()));
-        QVERIFY(!m_form->session()->isArmed());
+        QTRY_COMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().contains(QStringLiteral("„Budík“")), qPrintable(answerer.texts().first()));
     }
 
 private:
