@@ -1,6 +1,7 @@
 #include "sessionrig.h"
 #include "sniper/bidoutcome.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -232,6 +233,30 @@ private slots:
         QCOMPARE(m_session->state(), CountdownSession::State::Disarmed);
         if (status == QLatin1String("NEPŘIHOZENO"))
             QVERIFY(!m_rig->log.contains(QStringLiteral("move 300,400")));
+    }
+
+    // A record that cannot be written (its folder is a file, as for a full disk) is told with
+    // its reason, and the bid goes on as ever.
+    void aRecordThatCannotBeWrittenStopsNothing()
+    {
+        const QString records = m_rig->dir.filePath(QStringLiteral("prihozy"));
+        QFile blocker(records);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy notSaved(m_session, &CountdownSession::recordNotSaved);
+        QSignalSpy finished(m_session, &CountdownSession::finished);
+        m_session->arm(m_rig->request(QDateTime(today, QTime(12, 0, 10)), 5, QStringLiteral("777")));
+        QTRY_VERIFY(!notSaved.isEmpty());
+        const QString reason = notSaved.first().last().toString();
+        QVERIFY2(reason.startsWith(QStringLiteral("Záznam příhozu se nepodařilo uložit: složku ")), qPrintable(reason));
+        QVERIFY(m_session->isArmed());
+
+        m_rig->now = m_session->target() + 2 / msPerDay;
+        m_session->tick();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.first().first().value<BidResult>().ok());
+        QVERIFY(m_rig->log.contains(QStringLiteral("clipboard 777")));
+        QVERIFY(QFileInfo(records).isFile());
     }
 
 private:
