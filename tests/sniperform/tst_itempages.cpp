@@ -5,6 +5,7 @@
 #include "messageboxanswerer.h"
 #include "sniper/countdown.h"
 #include "mainwindowtest.h"
+#include "shortpauses.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -47,6 +48,9 @@ private slots:
         hooks.SettingsFolder = m_dir.path();
         hooks.RecordsFolder = QDir(m_dir.path()).filePath(QStringLiteral("prihozy"));
         m_form = new TMain_Form(&m_profile, hooks);
+        // The bid on the real page, its fixed pauses cut short: what is looked at is what it finds.
+        const auto real = m_form->session()->hooks().OpenBidEnvironment;
+        m_form->session()->hooks().OpenBidEnvironment = [real] { return std::make_unique<ShortPauses>(real()); };
         m_form->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
         // The user's routine, through the window's own capture: the field and the bid button on
