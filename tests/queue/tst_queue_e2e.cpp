@@ -17,6 +17,8 @@
 #include "webtest.h"
 #include "webwait.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -35,8 +37,9 @@ constexpr double msPerDay = 86400000.0;
 // The queue loads an item's page this long before its moment; the test skips ahead to a little
 // less than that before each bid, so that nothing waits out real minutes.
 constexpr int loadLeadMs = 2500;
-// The longest a measurement of the site's clock takes.
-constexpr int clockMeasureMs = 8000;
+// The longest a measurement of the site's clock takes (the meter's own limit); waited for, and
+// skipped past once it is done.
+constexpr int clockMeasureMs = 16000;
 // The seconds typed for every bid: its moment is 2 + 4 s before the auction's end.
 constexpr int bidSeconds = 2;
 
@@ -270,11 +273,23 @@ private:
         const int lead = loadLeadMs + (siteAheadMs ? siteAheadMs + clockMeasureMs : 0);
         control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = lead;
         control<QueueServer>(m_form, "Fronta")->Timing.announceMs = qMax(control<QueueServer>(m_form, "Fronta")->Timing.announceMs, lead + 5000);
+        QSignalSpy watched(m_form->session(), &CountdownSession::watchText);
         skipTo(at - (lead - 200) / msPerDay);
         control<QueueServer>(m_form, "Fronta")->serve();
         QCOMPARE(state(item), QueueState::Checking);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
+        // Once the page has been read again and, where the site's clock is ahead, the moment aimed
+        // by that clock, nothing is due until the moment: the program's clock skips on to a
+        // little before it.
+        QTRY_VERIFY_WITH_TIMEOUT(!watched.isEmpty(), pageTimeout);
+        if (siteAheadMs) {
+            const double bySite = at - siteAheadMs / msPerDay;
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_form->session()->target() - bySite) * msPerDay < 300, clockMeasureMs);
+        }
+        const double shortlyBefore = m_form->session()->target() - 1500 / msPerDay;
+        if (shortlyBefore > programNow())
+            skipTo(shortlyBefore);
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);
         QTRY_COMPARE(m_site.confirmationsFor(item.path).size(), 1);
