@@ -25,6 +25,11 @@ constexpr double msPerDay = 86400000.0;
 constexpr int aheadMs = 1200;
 constexpr int loadLeadMs = 2000;
 constexpr int seconds = 2;
+
+QueueServer *queueOf(const TMain_Form *form)
+{
+    return control<QueueServer>(form, "Fronta");
+}
 } // namespace
 
 FiringLateness::FiringLateness() = default;
@@ -42,8 +47,8 @@ bool FiringLateness::start()
     TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &m_log);
     hooks.RecordsFolder = m_dir.filePath(QStringLiteral("prihozy"));
     m_form = new TMain_Form(&m_profile, hooks);
-    control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = loadLeadMs;
-    control<QueueServer>(m_form, "Fronta")->Timing.announceMs = loadLeadMs + 1000;
+    queueOf(m_form)->Timing.loadLeadMs = loadLeadMs;
+    queueOf(m_form)->Timing.announceMs = loadLeadMs + 1000;
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form))
         return false;
@@ -82,7 +87,7 @@ std::optional<double> FiringLateness::armedByQueue()
     bid.seconds = seconds;
     bid.amount = QStringLiteral("150");
     m_late.reset();
-    if (!control<QueueServer>(m_form, "Fronta")->store()->add(bid, m_form->session()->hooks().Now()).isEmpty())
+    if (!queueOf(m_form)->store()->add(bid, m_form->session()->hooks().Now()).isEmpty())
         return std::nullopt;
     return awaitFiring();
 }
@@ -91,7 +96,7 @@ std::optional<double> FiringLateness::awaitFiring()
 {
     // Fired, and the bid done, before the next arming.
     const QDeadlineTimer limit(15000);
-    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || control<QueueServer>(m_form, "Fronta")->store()->anyPending()))
+    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || queueOf(m_form)->store()->anyPending()))
         QTest::qWait(10);
     QTest::qWait(50);
     return m_late;

@@ -58,8 +58,8 @@ private slots:
             m_form->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_form));
         }
-        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
-        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(false);
+        picker()->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        tomorrow()->setChecked(false);
     }
 
     void cleanupTestCase()
@@ -70,11 +70,11 @@ private slots:
     void endTimeInTheServersHtml()
     {
         load("/item");
-        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(true);
+        tomorrow()->setChecked(true);
         MessageBoxAnswerer boxes;
-        control<QPushButton>(m_form, "Button4")->click();
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(21, 45, 30)));
-        QVERIFY(control<QCheckBox>(m_form, "Zitra_CheckBox")->isChecked());
+        readButton()->click();
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(21, 45, 30)));
+        QVERIFY(tomorrow()->isChecked());
         QVERIFY(boxes.seen.isEmpty());
         // The whole live document, as the browser serialises it, is left on the clipboard.
         const QString clipboard = QApplication::clipboard()->text();
@@ -86,19 +86,19 @@ private slots:
     {
         load("/late");
         QTRY_COMPARE_WITH_TIMEOUT(browserOf(m_form)->page()->title(), QStringLiteral("ok"), pageTimeout);
-        control<QPushButton>(m_form, "Button4")->click();
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), QTime(7, 8, 9));
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(7, 8, 9));
     }
 
     void pageWithoutTheMarkerShowsTheMessageAndKeepsThePicker()
     {
         load("/plain");
         MessageBoxAnswerer boxes;
-        control<QPushButton>(m_form, "Button4")->click();
+        readButton()->click();
         QTRY_COMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, failureText);
         QCOMPARE(boxes.seen.first().title, QStringLiteral("Kavelin"));
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Úvodní stránka bez aukce")));
     }
 
@@ -106,8 +106,8 @@ private slots:
     {
         load("/c301");
         MessageBoxAnswerer boxes;
-        control<QPushButton>(m_form, "Button4")->click();
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), QTime(21, 45, 30));
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -115,12 +115,12 @@ private slots:
     {
         load("/differing");
         MessageBoxAnswerer boxes;
-        control<QPushButton>(m_form, "Button4")->click();
+        readButton()->click();
         QTRY_COMPARE(boxes.seen.size(), 1);
         const QString text = boxes.seen.first().text;
         QVERIFY2(text.startsWith(QStringLiteral("Stránka uvádí různé časy konce aukce: ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("21:45:30")) && text.contains(QStringLiteral("22:00:00")), qPrintable(text));
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
     }
 
     // A second press while the first waits for the browser starts no second wait inside it.
@@ -129,13 +129,13 @@ private slots:
         load("/item");
         MessageBoxAnswerer boxes;
         QSignalSpy arrived(m_form, &TMain_Form::pageSourceArrived);
-        QTimer::singleShot(0, control<QPushButton>(m_form, "Button4"), &QPushButton::click);
-        control<QPushButton>(m_form, "Button4")->click();
+        QTimer::singleShot(0, readButton(), &QPushButton::click);
+        readButton()->click();
         QCOMPARE(arrived.count(), 1);
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), QTime(21, 45, 30));
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
         QVERIFY(boxes.seen.isEmpty());
         // Once the first press is done, the button reads again.
-        control<QPushButton>(m_form, "Button4")->click();
+        readButton()->click();
         QCOMPARE(arrived.count(), 2);
     }
 
@@ -148,15 +148,15 @@ private slots:
         for (int position : {1, 2, 3})
             QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
         m_form->session()->hooks().OpenBidEnvironment = heldChecks(&m_form);
-        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(true);
+        picker()->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+        tomorrow()->setChecked(true);
         control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QStringLiteral("5"));
         control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QVERIFY(m_form->session()->isArmed());
         const double armedAt = m_form->session()->target();
 
-        control<QPushButton>(m_form, "Button4")->click();
-        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), QTime(21, 45, 30));
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
         QCOMPARE(m_form->session()->target(), armedAt);
         QVERIFY(m_form->session()->isArmed());
         control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
@@ -164,6 +164,11 @@ private slots:
     }
 
 private:
+    // "načíst čas", the end-time picker and "zítra".
+    QPushButton *readButton() const { return control<QPushButton>(m_form, "Button4"); }
+    QDateTimeEdit *picker() const { return control<QDateTimeEdit>(m_form, "doKonce_DTP"); }
+    QCheckBox *tomorrow() const { return control<QCheckBox>(m_form, "Zitra_CheckBox"); }
+
     void load(const QByteArray &path)
     {
         QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] {

@@ -57,7 +57,7 @@ private slots:
     void startsWithBlankPageAndPickerAtOneOClockToday()
     {
         QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate::currentDate(), QTime(1, 0)));
-        QCOMPARE(control<QLabel>(m_form, "AktulniCas_Label")->text(), QString());
+        QCOMPARE(clockLabel()->text(), QString());
         QCOMPARE(browserOf(m_form)->page()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
         QCOMPARE(m_form->session()->isArmed(), false);
         QCOMPARE(m_form->session()->keepAliveTimer()->isActive(), false);
@@ -108,7 +108,7 @@ private slots:
         QTRY_COMPARE(m_form->size(), size);
         QTRY_COMPARE(inWindow(control<QWidget>(m_form, "Panel1")), panel);
         QCOMPARE(inWindow(control<QPushButton>(m_form, "Button1")), button);
-        QCOMPARE(inWindow(control<QLineEdit>(m_form, "adress")), address);
+        QCOMPARE(inWindow(addressBox()), address);
         QCOMPARE(inWindow(browserOf(m_form)), browser);
         QCOMPARE(inWindow(control<QStatusBar>(m_form, "StatusBar1")), statusBar);
         QTRY_COMPARE(browserOf(m_form)->view()->size(), browser.size());
@@ -135,20 +135,20 @@ private slots:
 
     void clockTicksInLongTimeFormat()
     {
-        QCOMPARE(control<QLabel>(m_form, "AktulniCas_Label")->text(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!control<QLabel>(m_form, "AktulniCas_Label")->text().isEmpty(), 1500);
-        const QString first = control<QLabel>(m_form, "AktulniCas_Label")->text();
+        QCOMPARE(clockLabel()->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!clockLabel()->text().isEmpty(), 1500);
+        const QString first = clockLabel()->text();
         const QLocale locale = QLocale::system();
         const QTime shown = locale.toTime(first, longTimeFormat(locale));
         QVERIFY2(shown.isValid(), qPrintable(first));
         QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(m_form, "AktulniCas_Label")->text() != first, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(clockLabel()->text() != first, 1500);
     }
 
     void addressBoxFollowsNavigation()
     {
         QVERIFY(navigate(QStringLiteral("/typed")));
-        QTRY_COMPARE(control<QLineEdit>(m_form, "adress")->text(), m_server.url(QStringLiteral("/typed")).toString());
+        QTRY_COMPARE(addressBox()->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
     // A pop-up that the page opens on another address leaves the box with the main page's.
@@ -165,30 +165,30 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(popupAt(), pageTimeout);
-        QCOMPARE(control<QLineEdit>(m_form, "adress")->text(), m_server.url(QStringLiteral("/typed")).toString());
+        QCOMPARE(addressBox()->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
     void enterLoadsTheTypedTextUnchanged()
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        QSignalSpy returnPressed(control<QLineEdit>(m_form, "adress"), &QLineEdit::returnPressed);
+        QSignalSpy returnPressed(addressBox(), &QLineEdit::returnPressed);
         // Text with a query of blanks and non-ASCII letters, typed as it is.
         const QString typed = m_server.url(QStringLiteral("/typed")).toString() + QStringLiteral("?q=žluťoučký kůň");
-        control<QLineEdit>(m_form, "adress")->setText(typed);
+        addressBox()->setText(typed);
         m_server.clearRequests();
         QWebEnginePage *page = browserOf(m_form)->page();
-        QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(control<QLineEdit>(m_form, "adress"), Qt::Key_Return); }));
+        QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(addressBox(), Qt::Key_Return); }));
         QCOMPARE(m_server.requestsFor("/typed").size(), 1);
         QCOMPARE(QUrl::fromPercentEncoding(m_server.requestsFor("/typed").first().query), QStringLiteral("q=žluťoučký kůň"));
         QCOMPARE(returnPressed.count(), 0);
         // Other keys are the box's own: once the loaded page's address is in the box, a typed
         // letter lands at its end.
-        QTRY_COMPARE(control<QLineEdit>(m_form, "adress")->text(), page->url().toString());
-        const QString shown = control<QLineEdit>(m_form, "adress")->text();
-        control<QLineEdit>(m_form, "adress")->end(false);
-        QTest::keyClick(control<QLineEdit>(m_form, "adress"), Qt::Key_A);
-        QCOMPARE(control<QLineEdit>(m_form, "adress")->text(), shown + QLatin1Char('a'));
+        QTRY_COMPARE(addressBox()->text(), page->url().toString());
+        const QString shown = addressBox()->text();
+        addressBox()->end(false);
+        QTest::keyClick(addressBox(), Qt::Key_A);
+        QCOMPARE(addressBox()->text(), shown + QLatin1Char('a'));
     }
 
     void linkLoadsTheAuctionSiteLogout()
@@ -232,6 +232,9 @@ private slots:
     }
 
 private:
+    QLineEdit *addressBox() const { return control<QLineEdit>(m_form, "adress"); }
+    QLabel *clockLabel() const { return control<QLabel>(m_form, "AktulniCas_Label"); }
+
     // Opens a page of the test server in the main browser; true when it loaded.
     bool navigate(const QString &path)
     {

@@ -187,6 +187,8 @@ private slots:
     }
 
 private:
+    QueueServer *queueServer() const { return control<QueueServer>(m_form, "Fronta"); }
+
     double programNow() const { return toDays(QDateTime::currentDateTime().addMSecs(m_skipMs)); }
     QString recordsFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("prihozy")); }
 
@@ -214,9 +216,9 @@ private:
         hooks.Watch.quietMs = 1000;
         hooks.Watch.pageLoadMs = 5000;
         m_form = new TMain_Form(&m_profile, hooks);
-        control<QueueServer>(m_form, "Fronta")->Timing.announceMs = loadLeadMs + 5000;
-        control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = loadLeadMs;
-        control<QueueServer>(m_form, "Fronta")->Timing.pageLoadMs = 5000;
+        queueServer()->Timing.announceMs = loadLeadMs + 5000;
+        queueServer()->Timing.loadLeadMs = loadLeadMs;
+        queueServer()->Timing.pageLoadMs = 5000;
         // The site's Date headers follow the computer's clock, as the clock meter compares them
         // with that clock and not with the program's: the measured offset stays about zero, as it
         // would if both clocks had moved on together.
@@ -271,11 +273,11 @@ private:
         // A site whose clock is ahead wants its bid that much earlier: its page comes earlier too,
         // early enough for its clock to be measured (a few seconds) before the moment.
         const int lead = loadLeadMs + (siteAheadMs ? siteAheadMs + clockMeasureMs : 0);
-        control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = lead;
-        control<QueueServer>(m_form, "Fronta")->Timing.announceMs = qMax(control<QueueServer>(m_form, "Fronta")->Timing.announceMs, lead + 5000);
+        queueServer()->Timing.loadLeadMs = lead;
+        queueServer()->Timing.announceMs = qMax(queueServer()->Timing.announceMs, lead + 5000);
         QSignalSpy watched(m_form->session(), &CountdownSession::watchText);
         skipTo(at - (lead - 200) / msPerDay);
-        control<QueueServer>(m_form, "Fronta")->serve();
+        queueServer()->serve();
         QCOMPARE(state(item), QueueState::Checking);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
         QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
@@ -304,7 +306,7 @@ private:
 
     QueueState state(const Item &item) const
     {
-        for (const QueuedBid &bid : control<QueueServer>(m_form, "Fronta")->store()->bids()) {
+        for (const QueuedBid &bid : queueServer()->store()->bids()) {
             if (bid.title == item.title)
                 return bid.state;
         }
@@ -314,7 +316,7 @@ private:
     QStringList titles() const
     {
         QStringList out;
-        for (const QueuedBid &bid : control<QueueServer>(m_form, "Fronta")->store()->bids())
+        for (const QueuedBid &bid : queueServer()->store()->bids())
             out.append(bid.title);
         return out;
     }

@@ -70,22 +70,22 @@ private slots:
     void cleanup()
     {
         if (m_form->session()->isArmed())
-            control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+            pressArm();
         control<QCheckBox>(m_form, "PodleServeru_CheckBox")->setChecked(true);
         QTRY_VERIFY(m_saver.held.isEmpty());
     }
 
     void keptAwakeWhileArmed()
     {
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         QVERIFY(m_form->session()->isArmed());
         QTRY_COMPARE(m_saver.held.size(), 1);
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         QTRY_VERIFY(m_saver.held.isEmpty());
 
         // Armed for a moment a second ahead: held until the bid is done.
         control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(QTime::currentTime().addSecs(5 + 4 + 1));
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         QTRY_COMPARE(m_saver.held.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"), 5000);
         QTRY_VERIFY(m_saver.held.isEmpty());
@@ -95,7 +95,7 @@ private slots:
     void anExtendedAuctionIsArmedAgain()
     {
         m_form->session()->hooks().Watch.checkLeadMs = 600000;
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         const double armed = m_form->session()->target();
         m_server.setRoute("/item", itemPage(m_end.addSecs(30)));
         QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(m_form, "Hlidani_Label")->text().startsWith(QStringLiteral("Konec aukce se změnil")),
@@ -108,7 +108,7 @@ private slots:
     void theMomentFollowsTheSitesClock()
     {
         m_server.setClockOffset(-20000);
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         const double byComputer = toDays(QDateTime(QDate::currentDate(), m_end)) - 9.0 / 86400;
         // The site is 20 s behind: its end comes 20 s later by the computer's clock.
         QTRY_VERIFY_WITH_TIMEOUT(std::abs((m_form->session()->target() - byComputer) * msPerDay - 20000) < 100, measureTimeout);
@@ -125,7 +125,7 @@ private slots:
         // A site whose Date runs 3 h ahead: by its clock the bid would go now, hours early.
         m_server.setClockOffset(3 * 3600 * 1000);
         MessageBoxAnswerer answerer(MessageBoxAnswerer::theDefault);
-        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
+        pressArm();
         const double byComputer = toDays(QDateTime(QDate::currentDate(), m_end)) - 9.0 / 86400;
         QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, measureTimeout);
         const MessageBoxAnswerer::Seen &asked = answerer.seen.first();
@@ -141,6 +141,9 @@ private slots:
     }
 
 private:
+    // "Zapnout odpočet" / "Zastavit odpočítávání".
+    void pressArm() { control<QPushButton>(m_form, "Odpocitavat_BTT")->click(); }
+
     void load()
     {
         const QString url = m_server.url(QStringLiteral("/item")).toString();
