@@ -10,6 +10,7 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "mainwindowtest.h"
+#include "shortpauses.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
@@ -216,6 +217,10 @@ private:
         hooks.Watch.quietMs = 1000;
         hooks.Watch.pageLoadMs = 5000;
         m_form = new TMain_Form(&m_profile, hooks);
+        // The bids' fixed pauses cut short: how long a bid pauses is the bid's own test's; this
+        // one follows the queue.
+        const auto real = m_form->session()->hooks().OpenBidEnvironment;
+        m_form->session()->hooks().OpenBidEnvironment = [real] { return std::make_unique<ShortPauses>(real()); };
         queueServer()->Timing.announceMs = loadLeadMs + 5000;
         queueServer()->Timing.loadLeadMs = loadLeadMs;
         queueServer()->Timing.pageLoadMs = 5000;
@@ -289,7 +294,7 @@ private:
             const double bySite = at - siteAheadMs / msPerDay;
             QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_form->session()->target() - bySite) * msPerDay < 300, clockMeasureMs);
         }
-        const double shortlyBefore = m_form->session()->target() - 1500 / msPerDay;
+        const double shortlyBefore = m_form->session()->target() - 500 / msPerDay;
         if (shortlyBefore > programNow())
             skipTo(shortlyBefore);
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
