@@ -109,7 +109,7 @@ private slots:
         QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QStringLiteral("/item")));
         QCOMPARE(control<QLineEdit>(m_form, "castka1_edit")->text(), QStringLiteral("777"));
         QTRY_COMPARE_WITH_TIMEOUT(fromDays(bids.first().end).time(), end.addSecs(4), pageTimeout);
-        skipTo(endAt.addSecs(4 - (2 + 4) - 2));
+        skipTo(endAt.addMSecs((4 - (2 + 4)) * 1000 - 500));   // half a second before the moment
         QCOMPARE(bids.first().state, QueueState::Checking);
         QTRY_COMPARE_WITH_TIMEOUT(bids.first().state, QueueState::Done, 15000);
         QVERIFY(m_log.contains(QStringLiteral("clipboard 777")));
