@@ -1,4 +1,5 @@
 #include "browser/browserpage.h"
+#include "browser/siteclockmeter.h"
 #include "browser/tchromium.h"
 #include "messageboxanswerer.h"
 #include "privatesessionbus.h"
@@ -32,6 +33,29 @@ constexpr int measureTimeout = 20000;
 PrivateSessionBus privateBus;
 
 using sitemarkup::itemPage;
+
+// The site's clock measured from its Date headers, unless the test gives what was measured.
+class SteeredGauge : public ClockGauge
+{
+public:
+    std::optional<ClockOffset> given;
+
+    explicit SteeredGauge(QObject *owner) : ClockGauge(owner)
+    {
+        connect(&m_meter, &ClockGauge::measured, this, &ClockGauge::measured);
+    }
+    void measure(const QUrl &url) override
+    {
+        if (!given) {
+            m_meter.measure(url);
+            return;
+        }
+        QTimer::singleShot(0, this, [this, offset = given] { emit measured(offset); });
+    }
+
+private:
+    SiteClockMeter m_meter;
+};
 } // namespace
 
 // Keeping watch while armed, with the real page, a private session bus and its fake services.
@@ -44,7 +68,9 @@ private slots:
         QVERIFY2(offerDesktop(privateBus, &m_saver, &m_notifications), "no private session bus");
         QVERIFY(m_server.start());
         // The bid itself is not what this test looks at: its checks hold and its input is recorded.
-        m_form = new TMain_Form(&m_profile, recordedBidHooks(m_dir.path(), &m_form));
+        TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form);
+        hooks.MakeClockGauge = [this](QObject *owner) { return m_gauge = new SteeredGauge(owner); };
+        m_form = new TMain_Form(&m_profile, hooks);
         QVERIFY(showWithPointsTaught(m_form));
     }
 
@@ -58,6 +84,7 @@ private slots:
     void init()
     {
         m_server.setClockOffset(0);
+        m_gauge->given.reset();
         m_notifications.bodies.clear();
         m_form->session()->hooks().Watch = WatchTimings();
         const QTime later = QTime::currentTime().addSecs(600);
@@ -122,8 +149,8 @@ private slots:
 
     void aSiteClockHoursOffIsAskedAbout()
     {
-        // A site whose Date runs 3 h ahead: by its clock the bid would go now, hours early.
-        m_server.setClockOffset(3 * 3600 * 1000);
+        // A site whose clock is measured 3 h ahead: by it the bid would go now, hours early.
+        m_gauge->given = ClockOffset{3 * 3600 * 1000.0, 100, 0};
         MessageBoxAnswerer answerer(MessageBoxAnswerer::theDefault);
         pressArm();
         const double byComputer = toDays(QDateTime(QDate::currentDate(), m_end)) - 9.0 / 86400;
@@ -156,6 +183,7 @@ private:
     QTemporaryDir m_dir;
     QWebEngineProfile m_profile;
     TMain_Form *m_form = nullptr;
+    SteeredGauge *m_gauge = nullptr;
     QTime m_end;
 };
 
