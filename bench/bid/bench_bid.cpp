@@ -9,7 +9,7 @@
 #include "sniper/bidrecord.h"
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "ui/windowbidenvironment.h"
@@ -45,7 +45,7 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Timer)
-            ticks.append(inside(m_form).hooks().Now());
+            ticks.append(m_form->session()->hooks().Now());
         return false;
     }
 
@@ -136,8 +136,8 @@ private:
 
 bool load(TMain_Form &form, const QUrl &url)
 {
-    QSignalSpy loaded(form.Chromium1->page(), &QWebEnginePage::loadFinished);
-    form.Chromium1->NavigateTo(url.toString());
+    QSignalSpy loaded(browserOf(&form)->page(), &QWebEnginePage::loadFinished);
+    browserOf(&form)->NavigateTo(url.toString());
     return loaded.wait(20000) && loaded.last().first().toBool();
 }
 
@@ -163,14 +163,14 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         recorder.ticks.clear();
         spent.clear();
         const QString amountText = QString::number(1000 + 37 * i);
-        form.castka1_edit->setText(amountText);
+        control<QLineEdit>(&form, "castka1_edit")->setText(amountText);
         // The picker 2.3 s plus n + 4 s ahead: the bid fires about 2.3 s after arming.
         const QDateTime picker = QDateTime::currentDateTime().addMSecs(2300 + 9000);
-        form.doKonce_DTP->setDateTime(picker);
-        inside(&form).Odpocitavat_BTTClick();
+        control<QDateTimeEdit>(&form, "doKonce_DTP")->setDateTime(picker);
+        control<QPushButton>(&form, "Odpocitavat_BTT")->click();
         // The checks of the arming are not the firing's.
         spent.clear();
-        const double target = inside(&form).TargetTime();
+        const double target = form.session()->target();
 
         QElapsedTimer waited;
         waited.start();
@@ -201,7 +201,7 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             run.checks[it.key()].values.append(it.value());
         }
         std::printf("arming %2d: status %-12s bids %lld confirmations %lld; checks (ms):%s\n", i + 1,
-                    qPrintable(form.Stav_Label->text()), qint64(bids.size()), qint64(confirmations.size()),
+                    qPrintable(control<QLabel>(&form, "Stav_Label")->text()), qint64(bids.size()), qint64(confirmations.size()),
                     qPrintable(checks));
         for (const QString &text : answerer.texts())
             std::printf("           %s\n", qPrintable(text));
@@ -238,8 +238,8 @@ int main(int argc, char **argv)
     }
     QWebEngineProfile profile;
     TMain_Form form(&profile);
-    inside(&form).hooks().SettingsFolder = dir.path();
-    inside(&form).hooks().RecordsFolder = QDir(dir.path()).filePath(QStringLiteral("prihozy"));
+    form.session()->hooks().SettingsFolder = dir.path();
+    form.session()->hooks().RecordsFolder = QDir(dir.path()).filePath(QStringLiteral("prihozy"));
     form.showMaximized();
     MessageBoxAnswerer answerer;   // the captures confirm, a failed bid says why in a box
     if (!QTest::qWaitForWindowExposed(&form) || !load(form, site.itemUrl())) {
@@ -256,14 +256,14 @@ int main(int argc, char **argv)
     }
     teachAt(&form, 3, FakeAuctionSite::confirmButton);
     answerer.seen.clear();
-    form.Mod_RadioGroup->setItemIndex(1);
+    control<TRadioGroup>(&form, "Mod_RadioGroup")->setItemIndex(1);
     QMap<QString, double> spent;
-    const auto realEnvironment = inside(&form).hooks().OpenBidEnvironment;
-    inside(&form).hooks().OpenBidEnvironment = [&] {
+    const auto realEnvironment = form.session()->hooks().OpenBidEnvironment;
+    form.session()->hooks().OpenBidEnvironment = [&] {
         return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent);
     };
     TickRecorder recorder(&form);
-    form.Timer1->installEventFilter(&recorder);
+    form.session()->tickTimer()->installEventFilter(&recorder);
 
     const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, recorder, answerer);
     const Run moved = armRepeatedly(form, site, site.url(site.addItemPage(FakeAuctionSite::ItemPage::LongTitle)),
@@ -289,7 +289,7 @@ int main(int argc, char **argv)
         record.keep(QStringLiteral("after.html"), page);
         QBuffer picture;
         picture.open(QIODevice::WriteOnly);
-        form.Chromium1->view()->grab().save(&picture, "PNG");
+        browserOf(&form)->view()->grab().save(&picture, "PNG");
         record.keep(QStringLiteral("after.png"), picture.data());
         const qint64 beforeWrite = took.nsecsElapsed();
         record.release();

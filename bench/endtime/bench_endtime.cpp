@@ -8,6 +8,7 @@
 #include "sitemarkup.h"
 #include "sniper/endtime.h"
 #include "testhttpserver.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 
@@ -74,22 +75,22 @@ int main(int argc, char **argv)
         server.setRoute("/item", page);
         QEventLoop loaded;
         const QMetaObject::Connection done =
-            QObject::connect(form.Chromium1->page(), &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
-        form.Chromium1->NavigateTo(server.url(QStringLiteral("/item")).toString());
+            QObject::connect(browserOf(&form)->page(), &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
+        browserOf(&form)->NavigateTo(server.url(QStringLiteral("/item")).toString());
         loaded.exec();
         QObject::disconnect(done);
 
         QList<double> readMs, readCpu, sourceMs, sourceCpu, ruleMs;
         const QString source = QString::fromUtf8(page);
         for (int run = 0; run < runs; ++run) {
-            form.doKonce_DTP->setTime(QTime(1, 0));
+            control<QDateTimeEdit>(&form, "doKonce_DTP")->setTime(QTime(1, 0));
             QElapsedTimer clock;
             double cpu = cpuMs();
             clock.start();
-            form.Button4->click();
+            control<QPushButton>(&form, "Button4")->click();
             readMs << clock.nsecsElapsed() / 1e6;
             readCpu << cpuMs() - cpu;
-            if (form.doKonce_DTP->time() != QTime(21, 45, 30) || !boxes.seen.isEmpty()) {
+            if (control<QDateTimeEdit>(&form, "doKonce_DTP")->time() != QTime(21, 45, 30) || !boxes.seen.isEmpty()) {
                 std::fprintf(stderr, "the reading failed\n");
                 return 1;
             }
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
             qsizetype size = 0;
             cpu = cpuMs();
             clock.restart();
-            form.Chromium1->RequestSource([&](const QString &delivered) {
+            browserOf(&form)->RequestSource([&](const QString &delivered) {
                 size = delivered.size();
                 arrived.quit();
             });

@@ -4,7 +4,7 @@
 #include "browser/tchromium.h"
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
@@ -14,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,11 @@ constexpr double msPerDay = 86400000.0;
 constexpr int aheadMs = 1200;
 constexpr int loadLeadMs = 2000;
 constexpr int seconds = 2;
+
+QueueServer *queueOf(const TMain_Form *form)
+{
+    return control<QueueServer>(form, "Fronta");
+}
 } // namespace
 
 FiringLateness::FiringLateness() = default;
@@ -41,8 +47,8 @@ bool FiringLateness::start()
     TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &m_log);
     hooks.RecordsFolder = m_dir.filePath(QStringLiteral("prihozy"));
     m_form = new TMain_Form(&m_profile, hooks);
-    m_form->Fronta->Timing.loadLeadMs = loadLeadMs;
-    m_form->Fronta->Timing.announceMs = loadLeadMs + 1000;
+    queueOf(m_form)->Timing.loadLeadMs = loadLeadMs;
+    queueOf(m_form)->Timing.announceMs = loadLeadMs + 1000;
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form))
         return false;
@@ -52,23 +58,23 @@ bool FiringLateness::start()
     }
     connect(m_form->session(), &CountdownSession::fired, this, [this](double target) {
         if (!m_late)
-            m_late = (inside(m_form).hooks().Now() - target) * msPerDay;
+            m_late = (m_form->session()->hooks().Now() - target) * msPerDay;
     });
-    QSignalSpy loaded(m_form->Chromium1->page(), &QWebEnginePage::loadFinished);
-    m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
+    QSignalSpy loaded(browserOf(m_form)->page(), &QWebEnginePage::loadFinished);
+    browserOf(m_form)->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
     return loaded.wait(20000);
 }
 
 std::optional<double> FiringLateness::armedByHand()
 {
     const QDateTime end = QDateTime::currentDateTime().addMSecs(aheadMs + (seconds + 4) * 1000);
-    m_form->doKonce_DTP->setDateTime(end);
-    m_form->Zitra_CheckBox->setChecked(false);
-    m_form->Sekund1_Edit->setText(QString::number(seconds));
-    m_form->castka1_edit->setText(QStringLiteral("150"));
-    m_form->Mod_RadioGroup->setItemIndex(0);
+    control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(end);
+    control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(false);
+    control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QString::number(seconds));
+    control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("150"));
+    control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(0);
     m_late.reset();
-    inside(m_form).Odpocitavat_BTTClick();
+    control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
     return awaitFiring();
 }
 
@@ -81,7 +87,7 @@ std::optional<double> FiringLateness::armedByQueue()
     bid.seconds = seconds;
     bid.amount = QStringLiteral("150");
     m_late.reset();
-    if (!m_form->Fronta->store()->add(bid, inside(m_form).hooks().Now()).isEmpty())
+    if (!queueOf(m_form)->store()->add(bid, m_form->session()->hooks().Now()).isEmpty())
         return std::nullopt;
     return awaitFiring();
 }
@@ -90,7 +96,7 @@ std::optional<double> FiringLateness::awaitFiring()
 {
     // Fired, and the bid done, before the next arming.
     const QDeadlineTimer limit(15000);
-    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || m_form->Fronta->store()->anyPending()))
+    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || queueOf(m_form)->store()->anyPending()))
         QTest::qWait(10);
     QTest::qWait(50);
     return m_late;

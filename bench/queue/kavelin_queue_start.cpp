@@ -8,14 +8,15 @@
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
+#include "windowcontrols.h"
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     return kavelinMain(argc, argv, [](TMain_Form &form) {
-        std::printf("queue %lld\n", qint64(form.Fronta->store()->bids().size()));
+        std::printf("queue %lld\n", qint64(control<QueueServer>(&form, "Fronta")->store()->bids().size()));
         std::fflush(stdout);
-        reportWhenReady(&form, form.Chromium1->page());
+        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->page());
     });
 }

@@ -5,10 +5,11 @@
 #include "browser/tchromium.h"
 #include "browser/browserpage.h"
 #include "ui/tmain_form.h"
+#include "windowcontrols.h"
 
 int main(int argc, char *argv[])
 {
     return kavelinMain(argc, argv, [](TMain_Form &form) {
-        reportWhenReady(&form, form.Chromium1->page());
+        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->page());
     });
 }

@@ -117,12 +117,18 @@ QMenu *BrowserView::buildMenu(const ContextMenuParams &params)
     connect(menu, &QObject::destroyed, standard, &QObject::deleteLater);
 
     connect(menu, &QMenu::triggered, this, [this, params, engineItems](QAction *action) {
-        bool handled = false;
-        emit contextMenuCommand(params, action->data().toInt(), QGuiApplication::keyboardModifiers(), handled);
+        const bool handled = chooseCommand(params, action->data().toInt(), QGuiApplication::keyboardModifiers());
         if (!handled && action->isEnabled()) {
             if (QAction *original = engineItems.value(action))
                 original->trigger();
         }
     });
     return menu;
+}
+
+bool BrowserView::chooseCommand(const ContextMenuParams &params, int commandId, Qt::KeyboardModifiers flags)
+{
+    bool handled = false;
+    emit contextMenuCommand(params, commandId, flags, handled);
+    return handled;
 }

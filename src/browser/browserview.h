@@ -20,6 +20,10 @@ public:
 
     explicit BrowserView(QWidget *parent = nullptr);
 
+    // A command chosen from the context menu opened with params, handed on through
+    // contextMenuCommand as the menu hands it; true when a handler took it.
+    bool chooseCommand(const ContextMenuParams &params, int commandId, Qt::KeyboardModifiers flags = {});
+
 signals:
     // All raised synchronously. A handler setting handled to true consumes the key / command.
     void keyEvent(QKeyEvent *event, bool &handled);

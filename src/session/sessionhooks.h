@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+class ClockGauge;
+class QObject;
+
 // While armed, the page is read again this long before the moment (at once when armed later),
 // again after this pause while it shows no end time, but never within the last stretch.
 struct WatchTimings
@@ -37,4 +40,7 @@ struct SessionHooks
     std::function<std::unique_ptr<BidEnvironment>()> OpenBidEnvironment;
     // The key-echo wait gives up after this many passes of 2 ms; 0 is the program's own limit.
     int KeyEchoPassLimit = 0;
+    // Makes what measures a site's clock, owned by owner; made once, with the countdown. Empty:
+    // the measurement of the site's Date headers.
+    std::function<ClockGauge *(QObject *owner)> MakeClockGauge;
 };

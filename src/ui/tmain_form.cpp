@@ -59,6 +59,7 @@ TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidge
     createSession(std::move(hooks));
     VistaAltFix1 = new TVistaAltFix(this);
     connectHandlers();
+    nameControls();
     Chromium1->NavigateTo(Chromium1->DefaultUrl);
     Timer2->start();
     FormCreate();
@@ -67,7 +68,8 @@ TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidge
 void TMain_Form::createSession(TMain_FormHooks hooks)
 {
     m_itemPage = new BrowserItemPage(Chromium1, this);
-    m_session = new CountdownSession(std::move(hooks), m_itemPage, new SleepInhibitor(this), new SiteClockMeter(this), this);
+    ClockGauge *gauge = hooks.MakeClockGauge ? hooks.MakeClockGauge(this) : new SiteClockMeter(this);
+    m_session = new CountdownSession(std::move(hooks), m_itemPage, new SleepInhibitor(this), gauge, this);
     m_session->setPanel([this] { return panelValues(); });
     Timer1 = m_session->tickTimer();
     UdrzovaniSpojeni_Timer = m_session->keepAliveTimer();

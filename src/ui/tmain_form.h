@@ -35,13 +35,13 @@ class TRadioGroup;
 class TVistaAltFix;
 class BidRecord;
 class THistory_Form;
-class TMain_FormTestAccess;
 class ItemPage;
 class QueueServer;
 class TQueue_Form;
 
 // The main window: the browser with its address box on the left, the control panel on the
-// right, a status bar at the bottom. Controls carry the names the rest of the program knows.
+// right, a status bar at the bottom. Each control's object name is its member's name, the name
+// the rest of the program knows it by.
 class TMain_Form : public QWidget
 {
     Q_OBJECT
@@ -52,20 +52,27 @@ public:
     // The about window, shown by "O programu"; the window does not own it.
     void setAboutWindow(QWidget *about) { m_about = about; }
 
+    // The settings file, nastaveni.ini in the settings folder.
+    QString SettingsPath() const;
+
+    // The countdown the window shows.
+    CountdownSession *session() const { return m_session; }
+
+signals:
+    // The page source of a request has arrived.
+    void pageSourceArrived(quint64 request);
+    // A fired bid has ended, sent or not.
+    void bidFinished(bool ok);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     // Asks the browser for the main frame's HTML; it arrives in PageSource while events are
     // processed. Returns the request's number; pageSourceArrived() tells which one arrived last.
     quint64 RequestPageSource();
     quint64 lastPageSourceArrival() const { return m_lastSourceArrival; }
-
-    // The settings file, nastaveni.ini in the settings folder.
-    QString SettingsPath() const;
-
-    // The bid on the item page, and in live mode its confirmation; each says how it ended.
-    BidResult PlaceBid(const QString &amount);
-    BidResult ExecuteBid();
-
-    // The countdown the window shows.
-    CountdownSession *session() const { return m_session; }
 
     // Controls.
     QWidget *Panel1;
@@ -112,20 +119,6 @@ public:
     QPushButton *Fronta_BTT;
     QueueServer *Fronta = nullptr;
 
-signals:
-    // The page source of a request has arrived in PageSource.
-    void pageSourceArrived(quint64 request);
-    // A fired bid has ended, sent or not.
-    void bidFinished(bool ok);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    // The tests that drive the handlers directly.
-    friend class TMain_FormTestAccess;
-
     // Handlers.
     void FormCreate();
     void Button1Click();
@@ -160,6 +153,7 @@ private:
     void endRead(const QTime &end, bool tomorrowTicked);
     void createPanel(QWidget *content);
     void createTabOrder();
+    void nameControls();
     void connectHandlers();
     void showDisarmed();
     void endTimeChanged();

@@ -158,13 +158,3 @@ void TMain_Form::UdrzovaniSpojeni_TimerTimer()
 {
     m_session->keepAlive();
 }
-
-BidResult TMain_Form::PlaceBid(const QString &amount)
-{
-    return m_session->placeBid(amount, Mod_RadioGroup->ItemIndex() == 1);
-}
-
-BidResult TMain_Form::ExecuteBid()
-{
-    return m_session->executeBid();
-}

@@ -4,9 +4,11 @@
 #include "browser/tchromium.h"
 #include "common/siteaddresses.h"
 #include "common/timeformat.h"
+#include "session/queueserver.h"
 #include "ui/clicklabel.h"
 #include "ui/labelfit.h"
 #include "ui/tradiogroup.h"
+#include "ui/tvistaaltfix.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,4 +193,54 @@ void TMain_Form::createTabOrder()
                                     Sekund1_Edit, castka1_edit, adress};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TMain_Form::nameControls()
+{
+    // The names the program knows its controls by; whoever looks a control up uses them.
+#define KAVELIN_NAME(control) control->setObjectName(QStringLiteral(#control))
+    KAVELIN_NAME(Panel1);
+    KAVELIN_NAME(Button1);
+    KAVELIN_NAME(ScrollBox1);
+    KAVELIN_NAME(Label1);
+    KAVELIN_NAME(Label3);
+    KAVELIN_NAME(Cas_Groupbox);
+    KAVELIN_NAME(AktulniCas_Label);
+    KAVELIN_NAME(KonecAukce_GroupBox);
+    KAVELIN_NAME(doKonce_DTP);
+    KAVELIN_NAME(Button4);
+    KAVELIN_NAME(Zitra_CheckBox);
+    KAVELIN_NAME(Button5);
+    KAVELIN_NAME(GroupBox2);
+    KAVELIN_NAME(Label5);
+    KAVELIN_NAME(Sekund1_Edit);
+    KAVELIN_NAME(Label7);
+    KAVELIN_NAME(Label8);
+    KAVELIN_NAME(Label9);
+    KAVELIN_NAME(castka1_edit);
+    KAVELIN_NAME(Label10);
+    KAVELIN_NAME(GroupBox5);
+    KAVELIN_NAME(Label17);
+    KAVELIN_NAME(Label18);
+    KAVELIN_NAME(Mod_RadioGroup);
+    KAVELIN_NAME(GroupBox4);
+    KAVELIN_NAME(Stav_Label);
+    KAVELIN_NAME(Odpocitavat_BTT);
+    KAVELIN_NAME(Panel2);
+    KAVELIN_NAME(adress);
+    KAVELIN_NAME(Chromium1);
+    KAVELIN_NAME(StatusBar1);
+    KAVELIN_NAME(Timer1);
+    KAVELIN_NAME(Timer2);
+    KAVELIN_NAME(UdrzovaniSpojeni_Timer);
+    KAVELIN_NAME(VistaAltFix1);
+    KAVELIN_NAME(ServerCas_Label);
+    KAVELIN_NAME(PodleServeru_CheckBox);
+    KAVELIN_NAME(Hlidani_Label);
+    KAVELIN_NAME(Historie_BTT);
+    KAVELIN_NAME(OveritPozice_BTT);
+    KAVELIN_NAME(Pridat_BTT);
+    KAVELIN_NAME(Fronta_BTT);
+    KAVELIN_NAME(Fronta);
+#undef KAVELIN_NAME
 }

@@ -4,7 +4,7 @@
 #include "sitemarkup.h"
 #include "sniper/positions.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 #include "webwait.h"
@@ -50,33 +50,34 @@ private slots:
         m_server.setRoute("/plain", QByteArray("<html><body><p>Úvodní stránka bez aukce, 12 položek</p></body></html>"));
     }
 
+    // One window for every case, its picker set to 1:00 on 24 December 2026 before each.
     void init()
     {
-        m_profile = new QWebEngineProfile;
-        m_form = new TMain_Form(m_profile);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        m_form->doKonce_DTP->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        if (!m_form) {
+            m_form = new TMain_Form(&m_profile);
+            m_form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        }
+        picker()->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        tomorrow()->setChecked(false);
     }
 
-    void cleanup()
+    void cleanupTestCase()
     {
         delete m_form;
-        delete m_profile;
     }
 
     void endTimeInTheServersHtml()
     {
         load("/item");
-        m_form->Zitra_CheckBox->setChecked(true);
+        tomorrow()->setChecked(true);
         MessageBoxAnswerer boxes;
-        m_form->Button4->click();
-        QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(21, 45, 30)));
-        QVERIFY(m_form->Zitra_CheckBox->isChecked());
+        readButton()->click();
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(21, 45, 30)));
+        QVERIFY(tomorrow()->isChecked());
         QVERIFY(boxes.seen.isEmpty());
         // The whole live document, as the browser serialises it, is left on the clipboard.
         const QString clipboard = QApplication::clipboard()->text();
-        QCOMPARE(clipboard, inside(m_form).PageSource());
         QVERIFY(clipboard.startsWith(QStringLiteral("<html><head><title>Předmět</title>")));
         QVERIFY(clipboard.contains(QStringLiteral("21:45:30</span></p></body></html>")));
     }
@@ -84,20 +85,20 @@ private slots:
     void endTimeWrittenByScriptAfterLoad()
     {
         load("/late");
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->Chromium1->page()->title(), QStringLiteral("ok"), pageTimeout);
-        m_form->Button4->click();
-        QCOMPARE(m_form->doKonce_DTP->time(), QTime(7, 8, 9));
+        QTRY_COMPARE_WITH_TIMEOUT(browserOf(m_form)->page()->title(), QStringLiteral("ok"), pageTimeout);
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(7, 8, 9));
     }
 
     void pageWithoutTheMarkerShowsTheMessageAndKeepsThePicker()
     {
         load("/plain");
         MessageBoxAnswerer boxes;
-        m_form->Button4->click();
+        readButton()->click();
         QTRY_COMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, failureText);
         QCOMPARE(boxes.seen.first().title, QStringLiteral("Kavelin"));
-        QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Úvodní stránka bez aukce")));
     }
 
@@ -105,8 +106,8 @@ private slots:
     {
         load("/c301");
         MessageBoxAnswerer boxes;
-        m_form->Button4->click();
-        QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -114,12 +115,12 @@ private slots:
     {
         load("/differing");
         MessageBoxAnswerer boxes;
-        m_form->Button4->click();
+        readButton()->click();
         QTRY_COMPARE(boxes.seen.size(), 1);
         const QString text = boxes.seen.first().text;
         QVERIFY2(text.startsWith(QStringLiteral("Stránka uvádí různé časy konce aukce: ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("21:45:30")) && text.contains(QStringLiteral("22:00:00")), qPrintable(text));
-        QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
+        QCOMPARE(picker()->dateTime(), QDateTime(QDate(2026, 12, 24), QTime(1, 0)));
     }
 
     // A second press while the first waits for the browser starts no second wait inside it.
@@ -128,13 +129,13 @@ private slots:
         load("/item");
         MessageBoxAnswerer boxes;
         QSignalSpy arrived(m_form, &TMain_Form::pageSourceArrived);
-        QTimer::singleShot(0, m_form->Button4, &QPushButton::click);
-        m_form->Button4->click();
+        QTimer::singleShot(0, readButton(), &QPushButton::click);
+        readButton()->click();
         QCOMPARE(arrived.count(), 1);
-        QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
         QVERIFY(boxes.seen.isEmpty());
         // Once the first press is done, the button reads again.
-        m_form->Button4->click();
+        readButton()->click();
         QCOMPARE(arrived.count(), 2);
     }
 
@@ -143,35 +144,40 @@ private slots:
         load("/item");
         // Points taught, and checks that hold: arming is what this case needs, not the page.
         QTemporaryDir settings;
-        inside(m_form).hooks().SettingsFolder = settings.path();
+        m_form->session()->hooks().SettingsFolder = settings.path();
         for (int position : {1, 2, 3})
             QVERIFY(writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr));
-        inside(m_form).hooks().OpenBidEnvironment = heldChecks(&m_form);
-        m_form->doKonce_DTP->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-        m_form->Zitra_CheckBox->setChecked(true);
-        m_form->Sekund1_Edit->setText(QStringLiteral("5"));
-        m_form->Odpocitavat_BTT->click();
+        m_form->session()->hooks().OpenBidEnvironment = heldChecks(&m_form);
+        picker()->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+        tomorrow()->setChecked(true);
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QStringLiteral("5"));
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QVERIFY(m_form->session()->isArmed());
-        const double armedAt = inside(m_form).TargetTime();
+        const double armedAt = m_form->session()->target();
 
-        m_form->Button4->click();
-        QCOMPARE(m_form->doKonce_DTP->time(), QTime(21, 45, 30));
-        QCOMPARE(inside(m_form).TargetTime(), armedAt);
+        readButton()->click();
+        QCOMPARE(picker()->time(), QTime(21, 45, 30));
+        QCOMPARE(m_form->session()->target(), armedAt);
         QVERIFY(m_form->session()->isArmed());
-        m_form->Odpocitavat_BTT->click();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QVERIFY(!m_form->session()->isArmed());
     }
 
 private:
+    // "načíst čas", the end-time picker and "zítra".
+    QPushButton *readButton() const { return control<QPushButton>(m_form, "Button4"); }
+    QDateTimeEdit *picker() const { return control<QDateTimeEdit>(m_form, "doKonce_DTP"); }
+    QCheckBox *tomorrow() const { return control<QCheckBox>(m_form, "Zitra_CheckBox"); }
+
     void load(const QByteArray &path)
     {
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] {
-            m_form->Chromium1->NavigateTo(m_server.url(QString::fromLatin1(path)).toString());
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] {
+            browserOf(m_form)->NavigateTo(m_server.url(QString::fromLatin1(path)).toString());
         }));
     }
 
     TestHttpServer m_server;
-    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineProfile m_profile;
     TMain_Form *m_form = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/thistory_form.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
@@ -62,23 +62,23 @@ private slots:
                                        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
                                        + "</span></p></body></html>");
         const QString url = m_server.url(QStringLiteral("/item")).toString();
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url); }));
 
-        m_form->doKonce_DTP->setTime(end);
-        m_form->castka1_edit->setText(QStringLiteral("777"));
-        inside(m_form).Odpocitavat_BTTClick();
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(end);
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("777"));
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QVERIFY(m_form->session()->isArmed());
-        QTRY_VERIFY2(m_form->Hlidani_Label->text().startsWith(notSaved), qPrintable(m_form->Hlidani_Label->text()));
+        QTRY_VERIFY2(control<QLabel>(m_form, "Hlidani_Label")->text().startsWith(notSaved), qPrintable(control<QLabel>(m_form, "Hlidani_Label")->text()));
         QTRY_VERIFY(!m_notifications.bodies.filter(notSaved).isEmpty());
 
         // The moment comes (the window's clock moved on): the bid is placed as ever.
         m_skippedMs = 601000;
-        inside(m_form).Timer1Timer();
-        QTRY_COMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
+        m_form->session()->tick();
+        QTRY_COMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"));
         QVERIFY(log.contains(QStringLiteral("clipboard 777")));
         QVERIFY(!QFileInfo(records).isDir());
 
-        m_form->Historie_BTT->click();
+        control<QPushButton>(m_form, "Historie_BTT")->click();
         THistory_Form *history = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (auto *found = qobject_cast<THistory_Form *>(window))

@@ -1,15 +1,17 @@
 #include "app/appfolders.h"
 #include "app/windowfont.h"
 #include "ui/tabout_form.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 // The windows' labels are placed at sizes drawn for Tahoma. Whatever font the window gets, no
@@ -84,7 +86,9 @@ private slots:
         QWebEngineProfile profile;
         TMain_Form form(&profile);
         checkFamily(form, tahoma);
-        inside(&form).Timer2Timer();
+        // The computer's time shown, as after the clock's first tick.
+        QSignalSpy ticked(control<QTimer>(&form, "Timer2"), &QTimer::timeout);
+        QVERIFY(ticked.wait(3000));
         const QStringList cut = cutLabels(form);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }

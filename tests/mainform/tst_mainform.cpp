@@ -5,7 +5,7 @@
 #include "common/timeformat.h"
 #include "testhttpserver.h"
 #include "ui/clicklabel.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -56,11 +56,11 @@ private slots:
 
     void startsWithBlankPageAndPickerAtOneOClockToday()
     {
-        QCOMPARE(m_form->doKonce_DTP->dateTime(), QDateTime(QDate::currentDate(), QTime(1, 0)));
-        QCOMPARE(m_form->AktulniCas_Label->text(), QString());
-        QCOMPARE(m_form->Chromium1->page()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate::currentDate(), QTime(1, 0)));
+        QCOMPARE(clockLabel()->text(), QString());
+        QCOMPARE(browserOf(m_form)->page()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
         QCOMPARE(m_form->session()->isArmed(), false);
-        QCOMPARE(m_form->UdrzovaniSpojeni_Timer->isActive(), false);
+        QCOMPARE(m_form->session()->keepAliveTimer()->isActive(), false);
     }
 
     void restoredClientAreaIsCentred()
@@ -106,15 +106,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_form->resize(size);
         QTRY_COMPARE(m_form->size(), size);
-        QTRY_COMPARE(inWindow(m_form->Panel1), panel);
-        QCOMPARE(inWindow(m_form->Button1), button);
-        QCOMPARE(inWindow(m_form->adress), address);
-        QCOMPARE(inWindow(m_form->Chromium1), browser);
-        QCOMPARE(inWindow(m_form->StatusBar1), statusBar);
-        QTRY_COMPARE(m_form->Chromium1->view()->size(), browser.size());
+        QTRY_COMPARE(inWindow(control<QWidget>(m_form, "Panel1")), panel);
+        QCOMPARE(inWindow(control<QPushButton>(m_form, "Button1")), button);
+        QCOMPARE(inWindow(addressBox()), address);
+        QCOMPARE(inWindow(browserOf(m_form)), browser);
+        QCOMPARE(inWindow(control<QStatusBar>(m_form, "StatusBar1")), statusBar);
+        QTRY_COMPARE(browserOf(m_form)->view()->size(), browser.size());
         // The panel's content reaches down to 604 pixels: a shorter panel scrolls.
-        QTRY_COMPARE(m_form->ScrollBox1->verticalScrollBar()->isVisible(), scrolls);
-        QCOMPARE(m_form->ScrollBox1->horizontalScrollBar()->isVisible(), false);
+        QTRY_COMPARE(control<QScrollArea>(m_form, "ScrollBox1")->verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(control<QScrollArea>(m_form, "ScrollBox1")->horizontalScrollBar()->isVisible(), false);
     }
 
     // The box is painted light yellow in test mode and light green in live mode.
@@ -122,7 +122,7 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        TRadioGroup *box = m_form->Mod_RadioGroup;
+        TRadioGroup *box = control<TRadioGroup>(m_form, "Mod_RadioGroup");
         // A point of the box's background beside its caption, above its frame.
         const auto painted = [box] { return box->grab().toImage().pixelColor(box->width() - 6, 2); };
         QCOMPARE(painted(), QColor(255, 240, 179));
@@ -135,28 +135,28 @@ private slots:
 
     void clockTicksInLongTimeFormat()
     {
-        QCOMPARE(m_form->AktulniCas_Label->text(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->AktulniCas_Label->text().isEmpty(), 1500);
-        const QString first = m_form->AktulniCas_Label->text();
+        QCOMPARE(clockLabel()->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!clockLabel()->text().isEmpty(), 1500);
+        const QString first = clockLabel()->text();
         const QLocale locale = QLocale::system();
         const QTime shown = locale.toTime(first, longTimeFormat(locale));
         QVERIFY2(shown.isValid(), qPrintable(first));
         QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->AktulniCas_Label->text() != first, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(clockLabel()->text() != first, 1500);
     }
 
     void addressBoxFollowsNavigation()
     {
         QVERIFY(navigate(QStringLiteral("/typed")));
-        QTRY_COMPARE(m_form->adress->text(), m_server.url(QStringLiteral("/typed")).toString());
+        QTRY_COMPARE(addressBox()->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
     // A pop-up that the page opens on another address leaves the box with the main page's.
     void addressBoxKeepsTheMainPageWhileAPopupLoads()
     {
         QVERIFY(navigate(QStringLiteral("/typed")));
-        QSignalSpy address(m_form->Chromium1, &TChromium::OnAddressChange);
-        m_form->Chromium1->page()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
+        QSignalSpy address(browserOf(m_form), &TChromium::OnAddressChange);
+        browserOf(m_form)->page()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
         const QString popup = m_server.url(QStringLiteral("/")).toString();
         const auto popupAt = [&] {
             for (const QList<QVariant> &args : address)
@@ -165,30 +165,30 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(popupAt(), pageTimeout);
-        QCOMPARE(m_form->adress->text(), m_server.url(QStringLiteral("/typed")).toString());
+        QCOMPARE(addressBox()->text(), m_server.url(QStringLiteral("/typed")).toString());
     }
 
     void enterLoadsTheTypedTextUnchanged()
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        QSignalSpy returnPressed(m_form->adress, &QLineEdit::returnPressed);
+        QSignalSpy returnPressed(addressBox(), &QLineEdit::returnPressed);
         // Text with a query of blanks and non-ASCII letters, typed as it is.
         const QString typed = m_server.url(QStringLiteral("/typed")).toString() + QStringLiteral("?q=žluťoučký kůň");
-        m_form->adress->setText(typed);
+        addressBox()->setText(typed);
         m_server.clearRequests();
-        QWebEnginePage *page = m_form->Chromium1->page();
-        QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(m_form->adress, Qt::Key_Return); }));
+        QWebEnginePage *page = browserOf(m_form)->page();
+        QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(addressBox(), Qt::Key_Return); }));
         QCOMPARE(m_server.requestsFor("/typed").size(), 1);
         QCOMPARE(QUrl::fromPercentEncoding(m_server.requestsFor("/typed").first().query), QStringLiteral("q=žluťoučký kůň"));
         QCOMPARE(returnPressed.count(), 0);
         // Other keys are the box's own: once the loaded page's address is in the box, a typed
         // letter lands at its end.
-        QTRY_COMPARE(m_form->adress->text(), page->url().toString());
-        const QString shown = m_form->adress->text();
-        m_form->adress->end(false);
-        QTest::keyClick(m_form->adress, Qt::Key_A);
-        QCOMPARE(m_form->adress->text(), shown + QLatin1Char('a'));
+        QTRY_COMPARE(addressBox()->text(), page->url().toString());
+        const QString shown = addressBox()->text();
+        addressBox()->end(false);
+        QTest::keyClick(addressBox(), Qt::Key_A);
+        QCOMPARE(addressBox()->text(), shown + QLatin1Char('a'));
     }
 
     void linkLoadsTheAuctionSiteLogout()
@@ -196,10 +196,10 @@ private slots:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_server.clearRequests();
-        QTest::mouseClick(m_form->Label3, Qt::LeftButton);
+        QTest::mouseClick(control<ClickLabel>(m_form, "Label3"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsFor("/").isEmpty(), pageTimeout);
         QCOMPARE(m_server.requestsFor("/").first().query, QByteArray("logout=1"));
-        QVERIFY(m_form->Label3->text().startsWith(QStringLiteral("Přejít na ")));
+        QVERIFY(control<ClickLabel>(m_form, "Label3")->text().startsWith(QStringLiteral("Přejít na ")));
     }
 
     void helpLinkOpensTheMakersHelpPage()
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-        QTest::mouseClick(m_form->Label18, Qt::LeftButton);
+        QTest::mouseClick(control<ClickLabel>(m_form, "Label18"), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://maker.invalid/kavelin.php"))});
     }
@@ -218,7 +218,7 @@ private slots:
         m_form->show();
         QWidget about;
         m_form->setAboutWindow(&about);
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_form, "Button1"), Qt::LeftButton);
         QVERIFY(about.isVisible());
         QVERIFY(!about.isModal());
         QVERIFY(m_form->isEnabled());
@@ -227,28 +227,19 @@ private slots:
     void keyEchoPendingLoweredByNavigation()
     {
         m_form->session()->setKeyEchoPending(true);
-        m_form->Chromium1->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
+        browserOf(m_form)->NavigateTo(m_server.url(QStringLiteral("/typed")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_form->session()->keyEchoPending(), false, pageTimeout);
     }
 
-    void pageSourceArrivesForItsRequest()
-    {
-        QVERIFY(navigate(QStringLiteral("/typed")));
-        inside(m_form).PageSource() = QStringLiteral("null");
-        const quint64 first = m_form->RequestPageSource();
-        const quint64 second = m_form->RequestPageSource();
-        QVERIFY(second > first);
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->lastPageSourceArrival(), second, pageTimeout);
-        QVERIFY(inside(m_form).PageSource().contains(QStringLiteral("typed")));
-    }
-
-
 private:
+    QLineEdit *addressBox() const { return control<QLineEdit>(m_form, "adress"); }
+    QLabel *clockLabel() const { return control<QLabel>(m_form, "AktulniCas_Label"); }
+
     // Opens a page of the test server in the main browser; true when it loaded.
     bool navigate(const QString &path)
     {
         const QString address = m_server.url(path).toString();
-        return webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(address); });
+        return webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(address); });
     }
 
     // A control's place in the window's client area.

@@ -9,13 +9,16 @@
 #include "sniper/journal.h"
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
+#include "shortpauses.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
 #include "webwait.h"
+
+#include <cmath>
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -35,8 +38,9 @@ constexpr double msPerDay = 86400000.0;
 // The queue loads an item's page this long before its moment; the test skips ahead to a little
 // less than that before each bid, so that nothing waits out real minutes.
 constexpr int loadLeadMs = 2500;
-// The longest a measurement of the site's clock takes.
-constexpr int clockMeasureMs = 8000;
+// The longest a measurement of the site's clock takes (the meter's own limit); waited for, and
+// skipped past once it is done.
+constexpr int clockMeasureMs = 16000;
 // The seconds typed for every bid: its moment is 2 + 4 s before the auction's end.
 constexpr int bidSeconds = 2;
 
@@ -106,7 +110,7 @@ private slots:
                  qPrintable(refused.first()));
         QVERIFY(refused.first().endsWith(QStringLiteral("Příhoz nebyl zařazen do fronty.")));
         m_answerer->seen.clear();
-        m_form->Odpocitavat_BTT->click();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         QCOMPARE(m_answerer->texts().size(), 1);
         QVERIFY2(m_answerer->texts().first().contains(QStringLiteral("„Lampa“"))
                      && m_answerer->texts().first().endsWith(QStringLiteral("Odpočet nebyl zapnut.")),
@@ -117,7 +121,7 @@ private slots:
 
         // The user browses elsewhere; the queue brings Lampa's page back and bids there.
         load(m_site.server().url(QStringLiteral("/jinde")));
-        m_form->castka1_edit->setText(QStringLiteral("1"));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("1"));
         bidsAtItsMoment(lampa, base);
         if (QTest::currentTestFailed())
             return;
@@ -184,6 +188,8 @@ private slots:
     }
 
 private:
+    QueueServer *queueServer() const { return control<QueueServer>(m_form, "Fronta"); }
+
     double programNow() const { return toDays(QDateTime::currentDateTime().addMSecs(m_skipMs)); }
     QString recordsFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("prihozy")); }
 
@@ -211,15 +217,19 @@ private:
         hooks.Watch.quietMs = 1000;
         hooks.Watch.pageLoadMs = 5000;
         m_form = new TMain_Form(&m_profile, hooks);
-        m_form->Fronta->Timing.announceMs = loadLeadMs + 5000;
-        m_form->Fronta->Timing.loadLeadMs = loadLeadMs;
-        m_form->Fronta->Timing.pageLoadMs = 5000;
+        // The bids' fixed pauses cut short: how long a bid pauses is the bid's own test's; this
+        // one follows the queue.
+        const auto real = m_form->session()->hooks().OpenBidEnvironment;
+        m_form->session()->hooks().OpenBidEnvironment = [real] { return std::make_unique<ShortPauses>(real()); };
+        queueServer()->Timing.announceMs = loadLeadMs + 5000;
+        queueServer()->Timing.loadLeadMs = loadLeadMs;
+        queueServer()->Timing.pageLoadMs = 5000;
         // The site's Date headers follow the computer's clock, as the clock meter compares them
         // with that clock and not with the program's: the measured offset stays about zero, as it
         // would if both clocks had moved on together.
         m_form->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
-        QTRY_VERIFY(m_form->Chromium1->view()->width() > 800);
+        QTRY_VERIFY(browserOf(m_form)->view()->width() > 800);
         if (!teach)
             return;
         for (const auto &[position, place] : {std::pair{1, FakeAuctionSite::amountField},
@@ -233,13 +243,13 @@ private:
 
     QPoint screenPixel(const QRect &onPage) const
     {
-        BrowserView *view = m_form->Chromium1->view();
+        BrowserView *view = browserOf(m_form)->view();
         return view->mapToGlobal(onPage.center()) * view->devicePixelRatioF();
     }
 
     void load(const QUrl &url)
     {
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url.toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
     }
 
     // From the item's page: the end read by "načíst čas", the seconds and the amount typed, live
@@ -248,14 +258,14 @@ private:
     {
         const QDateTime end = base.addSecs(item.endsIn);
         load(m_site.url(item.path));
-        m_form->Button4->click();
-        [&] { QCOMPARE(m_form->doKonce_DTP->time(), end.time()); }();
-        m_form->Zitra_CheckBox->setChecked(end.date() > fromDays(programNow()).date());
-        m_form->Sekund1_Edit->setText(QString::number(bidSeconds));
-        m_form->castka1_edit->setText(item.amount);
-        m_form->Mod_RadioGroup->setItemIndex(1);
+        control<QPushButton>(m_form, "Button4")->click();
+        [&] { QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->time(), end.time()); }();
+        control<QCheckBox>(m_form, "Zitra_CheckBox")->setChecked(end.date() > fromDays(programNow()).date());
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QString::number(bidSeconds));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(item.amount);
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(1);
         m_answerer->seen.clear();
-        m_form->Pridat_BTT->click();
+        control<QPushButton>(m_form, "Pridat_BTT")->click();
         return m_answerer->texts();
     }
 
@@ -268,13 +278,25 @@ private:
         // A site whose clock is ahead wants its bid that much earlier: its page comes earlier too,
         // early enough for its clock to be measured (a few seconds) before the moment.
         const int lead = loadLeadMs + (siteAheadMs ? siteAheadMs + clockMeasureMs : 0);
-        m_form->Fronta->Timing.loadLeadMs = lead;
-        m_form->Fronta->Timing.announceMs = qMax(m_form->Fronta->Timing.announceMs, lead + 5000);
+        queueServer()->Timing.loadLeadMs = lead;
+        queueServer()->Timing.announceMs = qMax(queueServer()->Timing.announceMs, lead + 5000);
+        QSignalSpy watched(m_form->session(), &CountdownSession::watchText);
         skipTo(at - (lead - 200) / msPerDay);
-        m_form->Fronta->serve();
+        queueServer()->serve();
         QCOMPARE(state(item), QueueState::Checking);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
-        QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
+        QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QString::fromUtf8(item.path)));
+        // Once the page has been read again and, where the site's clock is ahead, the moment aimed
+        // by that clock, nothing is due until the moment: the program's clock skips on to a
+        // little before it.
+        QTRY_VERIFY_WITH_TIMEOUT(!watched.isEmpty(), pageTimeout);
+        if (siteAheadMs) {
+            const double bySite = at - siteAheadMs / msPerDay;
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(m_form->session()->target() - bySite) * msPerDay < 300, clockMeasureMs);
+        }
+        const double shortlyBefore = m_form->session()->target() - 500 / msPerDay;
+        if (shortlyBefore > programNow())
+            skipTo(shortlyBefore);
         QTRY_COMPARE_WITH_TIMEOUT(state(item), QueueState::Done, 15000 + lead);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bidsFor(item.path);
         QTRY_COMPARE(m_site.confirmationsFor(item.path).size(), 1);
@@ -289,7 +311,7 @@ private:
 
     QueueState state(const Item &item) const
     {
-        for (const QueuedBid &bid : m_form->Fronta->store()->bids()) {
+        for (const QueuedBid &bid : queueServer()->store()->bids()) {
             if (bid.title == item.title)
                 return bid.state;
         }
@@ -299,7 +321,7 @@ private:
     QStringList titles() const
     {
         QStringList out;
-        for (const QueuedBid &bid : m_form->Fronta->store()->bids())
+        for (const QueuedBid &bid : queueServer()->store()->bids())
             out.append(bid.title);
         return out;
     }

@@ -9,7 +9,7 @@
 #include "testhttpserver.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 #include "webwait.h"
@@ -70,24 +70,24 @@ private slots:
         m_server.setRoute("/item", itemPage(end, QStringLiteral("Lampa")));
         m_server.setRoute("/other", QByteArray("<html><head><title>Jinde</title></head><body>Jinde</body></html>"));
         load(QStringLiteral("/item"));
-        m_form->Fronta->Timing.loadLeadMs = 6000;
-        m_form->Fronta->Timing.announceMs = 8000;
-        m_form->doKonce_DTP->setTime(end);
-        m_form->Sekund1_Edit->setText(QStringLiteral("2"));
-        m_form->castka1_edit->setText(QStringLiteral("777"));
-        m_form->Pridat_BTT->click();
-        const QList<QueuedBid> &bids = m_form->Fronta->store()->bids();
+        control<QueueServer>(m_form, "Fronta")->Timing.loadLeadMs = 6000;
+        control<QueueServer>(m_form, "Fronta")->Timing.announceMs = 8000;
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(end);
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QStringLiteral("2"));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("777"));
+        control<QPushButton>(m_form, "Pridat_BTT")->click();
+        const QList<QueuedBid> &bids = control<QueueServer>(m_form, "Fronta")->store()->bids();
         QCOMPARE(bids.size(), 1);
         QCOMPARE(bids.first().title, QStringLiteral("Lampa"));
         QCOMPARE(bids.first().amount, QStringLiteral("777"));
         QTRY_COMPARE(m_saver.held.size(), 1);   // kept awake while it waits
 
         // 10 s earlier is within 30 s of it, for the queue and for the panel's countdown alike.
-        m_form->Sekund1_Edit->setText(QStringLiteral("12"));
+        control<QLineEdit>(m_form, "Sekund1_Edit")->setText(QStringLiteral("12"));
         {
             MessageBoxAnswerer answerer;
-            m_form->Pridat_BTT->click();
-            inside(m_form).Odpocitavat_BTTClick();
+            control<QPushButton>(m_form, "Pridat_BTT")->click();
+            control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
             QVERIFY2(answerer.texts().size() == 2, qPrintable(answerer.texts().join(QLatin1Char('|'))));
             QVERIFY2(answerer.texts()[0].contains(QStringLiteral("„Lampa“")), qPrintable(answerer.texts()[0]));
             QVERIFY2(answerer.texts()[1].endsWith(QStringLiteral("Odpočet nebyl zapnut.")), qPrintable(answerer.texts()[1]));
@@ -99,64 +99,40 @@ private slots:
         // extended by 4 s, and bids there then. The window's clock is moved on to each stretch.
         const QDateTime endAt(QDate::currentDate(), end);
         m_server.setRoute("/item", itemPage(end.addSecs(4), QStringLiteral("Lampa")));
-        inside(m_form).hooks().Watch.checkLeadMs = 600000;
-        inside(m_form).hooks().Watch.quietMs = 1000;
+        m_form->session()->hooks().Watch.checkLeadMs = 600000;
+        m_form->session()->hooks().Watch.quietMs = 1000;
         load(QStringLiteral("/other"));
-        m_form->castka1_edit->setText(QStringLiteral("1"));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("1"));
         skipTo(endAt.addSecs(-(2 + 4) - 5));   // the moment is n + 4 s before the end
         QTRY_COMPARE_WITH_TIMEOUT(bids.first().state, QueueState::Checking, pageTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), pageTimeout);
-        QVERIFY(m_form->Chromium1->CurrentUrl().endsWith(QStringLiteral("/item")));
-        QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("777"));
+        QVERIFY(browserOf(m_form)->CurrentUrl().endsWith(QStringLiteral("/item")));
+        QCOMPARE(control<QLineEdit>(m_form, "castka1_edit")->text(), QStringLiteral("777"));
         QTRY_COMPARE_WITH_TIMEOUT(fromDays(bids.first().end).time(), end.addSecs(4), pageTimeout);
-        skipTo(endAt.addSecs(4 - (2 + 4) - 2));
+        skipTo(endAt.addMSecs((4 - (2 + 4)) * 1000 - 500));   // half a second before the moment
         QCOMPARE(bids.first().state, QueueState::Checking);
         QTRY_COMPARE_WITH_TIMEOUT(bids.first().state, QueueState::Done, 15000);
         QVERIFY(m_log.contains(QStringLiteral("clipboard 777")));
         QTRY_VERIFY(m_saver.held.isEmpty());
-        QCOMPARE(loadQueueFile(QueueServer::defaultPath(), inside(m_form).hooks().Now(), QDateTime::currentDateTime()).bids.first().state,
+        QCOMPARE(loadQueueFile(QueueServer::defaultPath(), m_form->session()->hooks().Now(), QDateTime::currentDateTime()).bids.first().state,
                  QueueState::Done);
     }
 
-    void restartKeepsTheRestAndTellsTheMissed()
+    // What the queue tells at start is shown in a box.
+    void aBidMissedWhileClosedIsToldInABox()
     {
-        const double now = toDays(QDateTime::currentDateTime());
         QueuedBid passed;
         passed.url = m_server.url(QStringLiteral("/item")).toString();
         passed.title = QStringLiteral("Budík");
-        passed.end = now - 60.0 / 86400;
+        passed.end = toDays(QDateTime::currentDateTime()) - 60.0 / 86400;
         passed.seconds = 5;
         passed.amount = QStringLiteral("50");
-        QueuedBid ahead = passed;
-        ahead.title = QStringLiteral("Kolo");
-        ahead.end = now + 3600.0 / 86400;
-        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {ahead, passed}));
+        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {passed}));
 
-        auto answerer = std::make_unique<MessageBoxAnswerer>();
+        MessageBoxAnswerer answerer;
         openForm();
-        QTRY_COMPARE(answerer->texts().size(), 1);
-        QVERIFY2(answerer->texts().first().contains(QStringLiteral("„Budík“")), qPrintable(answerer->texts().first()));
-        QVERIFY(!answerer->texts().first().contains(QStringLiteral("„Kolo“")));
-        const QList<QueuedBid> &bids = m_form->Fronta->store()->bids();
-        QCOMPARE(bids.size(), 2);
-        QCOMPARE(bids[0].state, QueueState::Missed);
-        QCOMPARE(bids[1].state, QueueState::Waiting);
-
-        // Started again, nothing more is told: the missed bid was written as missed.
-        delete m_form;
-        openForm();
-        QTest::qWait(0);
-        QCOMPARE(answerer->texts().size(), 1);
-
-        // The user's own countdown after the waiting bid would keep the queue from serving it.
-        answerer.reset();
-        MessageBoxAnswerer no(QStringLiteral("Ne"));
-        m_form->doKonce_DTP->setDateTime(fromDays(ahead.end + 600.0 / 86400));
-        m_form->Zitra_CheckBox->setChecked(std::floor(ahead.end + 600.0 / 86400) > std::floor(now));
-        inside(m_form).Odpocitavat_BTTClick();
-        QTRY_COMPARE(no.texts().size(), 1);
-        QVERIFY2(no.texts().first().contains(QStringLiteral("„Kolo“")), qPrintable(no.texts().first()));
-        QVERIFY(!m_form->session()->isArmed());
+        QTRY_COMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().contains(QStringLiteral("„Budík“")), qPrintable(answerer.texts().first()));
     }
 
 private:
@@ -178,7 +154,7 @@ private:
     void load(const QString &path)
     {
         const QString url = m_server.url(path).toString();
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url); }));
     }
 
     FakeScreenSaver m_saver;

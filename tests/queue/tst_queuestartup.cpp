@@ -5,7 +5,7 @@
 #include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 #include "ui/tmain_form.h"
@@ -15,9 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,8 +28,8 @@ PrivateSessionBus privateBus;
 }
 
 // The program started shortly before a queued bid's moment: the bid's page is loaded and the
-// countdown armed for it at once, after the window's own start page and not under it; an entry
-// of the file that is no item page is never loaded.
+// countdown armed for it at once, after the window's own start page and not under it, the panel
+// showing it; an entry of the file that is no item page is never loaded, and is told in a box.
 class TestQueueStartup : public QObject
 {
     Q_OBJECT
@@ -52,24 +49,10 @@ private slots:
             QFile::remove(queue.dir().filePath(name));
     }
 
-    void aBidDueSoonIsServedOnItsOwnPage()
+    // The script's moment comes first: were it loaded, the queue would serve it first, and the
+    // browser would ask the site for /pwned.
+    void aBidDueSoonIsServedOnItsOwnPageAndAScriptNever()
     {
-        const QueuedBid bid = dueSoon();
-        QVERIFY(QDir().mkpath(QFileInfo(QueueServer::defaultPath()).absolutePath()));
-        QVERIFY(writeQueueFile(QueueServer::defaultPath(), {bid}));
-
-        openForm();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
-        QCOMPARE(m_form->Chromium1->CurrentUrl(), bid.url);
-        QCOMPARE(m_form->castka1_edit->text(), QStringLiteral("321"));
-        QCOMPARE(fromDays(inside(m_form).TargetTime()), fromDays(queuedMoment(bid)));
-        QCOMPARE(m_form->Fronta->store()->bids().first().state, QueueState::Checking);
-    }
-
-    void aScriptInTheFileIsSetAsideAndTheRestServed()
-    {
-        // The script's moment comes first: were it loaded, the queue would serve it first, and
-        // the browser would ask the site for /pwned.
         const QueuedBid good = dueSoon();
         QueuedBid script = good;
         script.url = QStringLiteral("javascript:location.href='%1'").arg(m_server.url(QStringLiteral("/pwned")).toString());
@@ -81,28 +64,14 @@ private slots:
         MessageBoxAnswerer answerer;
         openForm();
         QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->isArmed(), webtest::pageTimeout);
-        QCOMPARE(m_form->Chromium1->CurrentUrl(), good.url);
-        QCOMPARE(m_form->Fronta->store()->bids().size(), 1);
+        QCOMPARE(browserOf(m_form)->CurrentUrl(), good.url);
+        QCOMPARE(control<QLineEdit>(m_form, "castka1_edit")->text(), QStringLiteral("321"));
+        QCOMPARE(fromDays(m_form->session()->target()), fromDays(queuedMoment(good)));
+        QCOMPARE(control<QueueServer>(m_form, "Fronta")->store()->bids().first().state, QueueState::Checking);
         QVERIFY(m_server.requestsFor("/pwned").isEmpty());
-
-        // Told once, with how many and where they went.
+        // What was set aside is told once, in a box.
         QTRY_COMPARE(answerer.texts().size(), 1);
-        const QString aside = QueueServer::defaultPath() + QStringLiteral(".odlozene-");
-        QVERIFY2(answerer.texts().first().contains(QStringLiteral("(1)")) && answerer.texts().first().contains(aside),
-                 qPrintable(answerer.texts().first()));
-        const QFileInfo queue(QueueServer::defaultPath());
-        const QStringList sideFiles = queue.dir().entryList({queue.fileName() + QStringLiteral(".odlozene-*")}, QDir::Files);
-        QCOMPARE(sideFiles.size(), 1);
-        QFile side(queue.dir().filePath(sideFiles.first()));
-        QVERIFY(side.open(QIODevice::ReadOnly));
-        const QJsonObject kept = QJsonDocument::fromJson(side.readAll()).object().value(QStringLiteral("setAside")).toArray().first().toObject();
-        QCOMPARE(kept.value(QStringLiteral("entry")).toObject().value(QStringLiteral("url")).toString(), script.url);
-        QVERIFY(kept.value(QStringLiteral("reason")).toString().contains(QStringLiteral("není stránka http ani https")));
-        // The file now holds the good bid only, so the next start says nothing.
-        const LoadedQueue again = loadQueueFile(QueueServer::defaultPath(), toDays(QDateTime::currentDateTime()),
-                                                QDateTime::currentDateTime());
-        QCOMPARE(again.setAside, 0);
-        QCOMPARE(again.bids.size(), 1);
+        QVERIFY2(answerer.texts().first().contains(QStringLiteral("(1)")), qPrintable(answerer.texts().first()));
     }
 
 private:

@@ -3,6 +3,13 @@
 #include "session/queueserver.h"
 #include "session/queuestore.h"
 
+#include "filecontent.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -208,7 +215,87 @@ private slots:
         QVERIFY(told.last().last().toBool());
     }
 
+    // What went missing while the program was closed is told once at start: a bid whose moment
+    // passed, not one still ahead; started again, nothing more is told.
+    void aBidMissedWhileClosedIsToldOnce()
+    {
+        QueuedBid passed;
+        passed.url = QStringLiteral("https://aukce.example/item/1");
+        passed.title = QStringLiteral("Budík");
+        passed.end = at(QTime(11, 59));
+        passed.seconds = 5;
+        passed.amount = QStringLiteral("50");
+        QueuedBid ahead = passed;
+        ahead.title = QStringLiteral("Kolo");
+        ahead.end = at(QTime(13, 0));
+        QVERIFY(writeQueueFile(m_queue->store()->path(), {ahead, passed}));
+
+        QStringList notices = startAgain();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("„Budík“")) && !notices.first().contains(QStringLiteral("„Kolo“")),
+                 qPrintable(notices.first()));
+        QCOMPARE(m_queue->store()->bids().size(), 2);
+        QCOMPARE(m_queue->store()->bids()[0].state, QueueState::Missed);
+        QCOMPARE(m_queue->store()->bids()[1].state, QueueState::Waiting);
+        QVERIFY(startAgain().isEmpty());
+    }
+
+    // An entry of the file that is no item page is set aside in a file of its own, told with how
+    // many and where, never loaded; the rest is served, and the file holds the rest alone.
+    void anEntryThatIsNoItemPageIsSetAside()
+    {
+        QueuedBid good;
+        good.url = QStringLiteral("https://aukce.example/item/1");
+        good.title = QStringLiteral("Lampa");
+        good.end = at(QTime(12, 0, 15));   // its moment 5 s ahead: its page is due at once
+        good.seconds = 6;
+        good.amount = QStringLiteral("321");
+        QueuedBid script = good;
+        script.url = QStringLiteral("javascript:location.href='https://aukce.example/pwned'");
+        script.seconds = 8;   // its moment first: were it kept, it would be served first
+        QVERIFY(writeQueueFile(m_queue->store()->path(), {script, good}));
+
+        const QStringList notices = startAgain();
+        QCOMPARE(notices.size(), 1);
+        const QString aside = m_queue->store()->path() + QStringLiteral(".odlozene-");
+        QVERIFY2(notices.first().contains(QStringLiteral("(1)")) && notices.first().contains(aside), qPrintable(notices.first()));
+        QCOMPARE(m_queue->store()->bids().size(), 1);
+        QTRY_COMPARE(m_armed.size(), 1);
+        QCOMPARE(m_rig->page->navigations, QStringList{good.url});
+        QCOMPARE(m_armed.first().amount, QStringLiteral("321"));
+
+        const QFileInfo queue(m_queue->store()->path());
+        const QStringList sideFiles = queue.dir().entryList({queue.fileName() + QStringLiteral(".odlozene-*")}, QDir::Files);
+        QCOMPARE(sideFiles.size(), 1);
+        const QJsonObject kept = QJsonDocument::fromJson(fileContent(queue.dir().filePath(sideFiles.first())))
+                                     .object().value(QStringLiteral("setAside")).toArray().first().toObject();
+        QCOMPARE(kept.value(QStringLiteral("entry")).toObject().value(QStringLiteral("url")).toString(), script.url);
+        QVERIFY(kept.value(QStringLiteral("reason")).toString().contains(QStringLiteral("není stránka http ani https")));
+        QVERIFY(startAgain().isEmpty());
+    }
+
 private:
+    // The queue started anew on its file, as at the program's start; what it told once the
+    // events were processed.
+    QStringList startAgain()
+    {
+        const QString path = m_queue->store()->path();
+        m_queue.reset();
+        m_queue = std::make_unique<QueueServer>(path, m_rig->session.get(), m_rig->page, m_awake);
+        m_queue->Timing = {20000, 10000, 15000};
+        connect(m_queue.get(), &QueueServer::armingWanted, this, [this](const ArmRequest &request) {
+            m_armed.append(request);
+            if (m_rig->session->check(request).isEmpty() && m_queue->checkMoment(m_rig->session->momentOf(request).target).isEmpty())
+                m_rig->session->arm(request);
+        });
+        QSignalSpy notices(m_queue.get(), &QueueServer::startNotice);
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (const QList<QVariant> &notice : notices)
+            texts.append(notice.first().toString());
+        return texts;
+    }
+
     // A bid queued for the item page, ending today at end, 5 s before it.
     QueuedBid queued(const QTime &end)
     {

@@ -4,6 +4,7 @@
 #include "fakeauctionsite.h"
 #include "sniper/positions.h"
 #include "ui/messages.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "ui/windowbidenvironment.h"
 #include "webtest.h"
@@ -52,7 +53,7 @@ private slots:
 
     void init()
     {
-        m_env.reset(new WindowBidEnvironment(m_form, m_form->Chromium1, m_form->SettingsPath(), [] { return false; }));
+        m_env.reset(new WindowBidEnvironment(m_form, browserOf(m_form), m_form->SettingsPath(), [] { return false; }));
     }
 
     void cleanupTestCase()
@@ -63,7 +64,7 @@ private slots:
 
     void whatLiesAtThePointsOfAScrolledPage()
     {
-        QCOMPARE(*m_env->screenPixel(1), m_form->Chromium1->view()->mapToGlobal(centre(FakeAuctionSite::amountField)));
+        QCOMPARE(*m_env->screenPixel(1), browserOf(m_form)->view()->mapToGlobal(centre(FakeAuctionSite::amountField)));
         // Scrolled away, the page is brought back to where the points were taught.
         run(QStringLiteral("window.scrollTo(0, 900)"));
         QVERIFY(isTextField(targetAt(1).value_or(PageTarget())));
@@ -129,7 +130,7 @@ private slots:
     {
         m_env->bidClicked();
         QVERIFY(!m_env->awaitConfirmationPage(200));
-        m_form->Chromium1->NavigateTo(m_site.confirmationUrl(QStringLiteral("5")).toString());
+        browserOf(m_form)->NavigateTo(m_site.confirmationUrl(QStringLiteral("5")).toString());
         QVERIFY(m_env->awaitConfirmationPage(pageTimeout));
         QVERIFY(isClickable(targetAt(3).value_or(PageTarget())));
     }
@@ -143,12 +144,12 @@ private:
     }
     void load(const QUrl &url)
     {
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(), [&] { m_form->Chromium1->NavigateTo(url.toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
     }
     QVariant run(const QString &script)
     {
         std::optional<QVariant> answer;
-        m_form->Chromium1->page()->runJavaScript(script, [&answer](const QVariant &value) { answer = value; });
+        browserOf(m_form)->page()->runJavaScript(script, [&answer](const QVariant &value) { answer = value; });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), pageTimeout); }();
         return answer.value_or(QVariant());
     }

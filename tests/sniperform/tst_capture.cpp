@@ -4,7 +4,7 @@
 #include "messageboxanswerer.h"
 #include "sniper/positions.h"
 #include "testhttpserver.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
 #include "ui/tmain_form.h"
 #include "webtest.h"
 #include "webwait.h"
@@ -44,14 +44,14 @@ private slots:
         m_form->resize(1000, 800);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        QVERIFY(webtest::loadAndWait(*m_form->Chromium1->page(),
-                                     [this] { m_form->Chromium1->NavigateTo(m_server.url().toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(),
+                                     [this] { browserOf(m_form)->NavigateTo(m_server.url().toString()); }));
     }
 
     void init()
     {
         m_dir.reset(new QTemporaryDir);
-        inside(m_form).hooks().SettingsFolder = m_dir->path();
+        m_form->session()->hooks().SettingsFolder = m_dir->path();
         m_closer.reset(new MessageBoxAnswerer);
     }
 
@@ -89,7 +89,7 @@ private slots:
             QVERIFY(item->shortcut().isEmpty());
         }
         // Chosen from the menu, with the pointer elsewhere by then: the opening point counts.
-        QTest::mouseMove(m_form->Chromium1->view()->focusProxy(), QPoint(5, 5));
+        QTest::mouseMove(browserOf(m_form)->view()->focusProxy(), QPoint(5, 5));
         menu->actions()[actions.size() - 4 + position]->trigger();
         menu->close();
         QCOMPARE(m_closer->texts().size(), 1);
@@ -98,7 +98,7 @@ private slots:
         const TaughtPoint taught = readTaughtPoint(m_form->SettingsPath(), position);
         QCOMPARE(taught.element.tag, tag);
         QCOMPARE(taught.place->viewPoint, at);
-        const QPoint global = m_form->Chromium1->view()->mapToGlobal(at) * m_form->devicePixelRatioF();
+        const QPoint global = browserOf(m_form)->view()->mapToGlobal(at) * m_form->devicePixelRatioF();
         QCOMPARE(readPosition(m_form->SettingsPath(), position), (ScreenPoint{global.x(), global.y()}));
         for (int other = 1; other <= 3; ++other) {
             if (other != position)
@@ -122,21 +122,17 @@ private slots:
         QFETCH(bool, handled);
         ContextMenuParams params;
         params.screenPixel = QPoint(7, 9);
-        bool result = false;
-        inside(m_form).Chromium1ContextMenuCommand(m_form->Chromium1, params, id, {}, result);
-        QCOMPARE(result, handled);
+        QCOMPARE(browserOf(m_form)->view()->chooseCommand(params, id), handled);
         QCOMPARE(QFile::exists(m_form->SettingsPath()), handled);
         QCOMPARE(m_closer->texts().size(), handled ? 1 : 0);
     }
 
     void unwritableFileIsReportedAndNotConfirmed()
     {
-        inside(m_form).hooks().SettingsFolder = m_dir->filePath(QStringLiteral("missing-folder"));
+        m_form->session()->hooks().SettingsFolder = m_dir->filePath(QStringLiteral("missing-folder"));
         ContextMenuParams params;
         params.screenPixel = QPoint(7, 9);
-        bool result = false;
-        inside(m_form).Chromium1ContextMenuCommand(m_form->Chromium1, params, 102, {}, result);
-        QVERIFY(result);
+        QVERIFY(browserOf(m_form)->view()->chooseCommand(params, 102));
         QCOMPARE(m_closer->texts().size(), 1);
         QVERIFY2(m_closer->texts()[0].startsWith(QStringLiteral("Pozice nebyla uložena: ")), qPrintable(m_closer->texts()[0]));
         QVERIFY(m_closer->texts()[0].size() > 23);
@@ -146,7 +142,7 @@ private slots:
 private:
     QMenu *openMenu(const QPoint &at)
     {
-        return webtest::openContextMenu(m_form->Chromium1->view()->focusProxy(), at);
+        return webtest::openContextMenu(browserOf(m_form)->view()->focusProxy(), at);
     }
 
     TestHttpServer m_server;

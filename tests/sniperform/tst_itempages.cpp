@@ -4,7 +4,8 @@
 #include "fakeauctionsite.h"
 #include "messageboxanswerer.h"
 #include "sniper/countdown.h"
-#include "tmain_formtestaccess.h"
+#include "mainwindowtest.h"
+#include "shortpauses.h"
 #include "ui/tmain_form.h"
 #include "ui/tradiogroup.h"
 #include "webtest.h"
@@ -47,6 +48,9 @@ private slots:
         hooks.SettingsFolder = m_dir.path();
         hooks.RecordsFolder = QDir(m_dir.path()).filePath(QStringLiteral("prihozy"));
         m_form = new TMain_Form(&m_profile, hooks);
+        // The bid on the real page, its fixed pauses cut short: what is looked at is what it finds.
+        const auto real = m_form->session()->hooks().OpenBidEnvironment;
+        m_form->session()->hooks().OpenBidEnvironment = [real] { return std::make_unique<ShortPauses>(real()); };
         m_form->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
         // The user's routine, through the window's own capture: the field and the bid button on
@@ -88,7 +92,7 @@ private slots:
         load(m_site.url(path));
         m_site.clear();
         QVERIFY(fire(amount, live));
-        QCOMPARE(m_form->Stav_Label->text(), QStringLiteral("HOTOVO"));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"));
         QCOMPARE(m_answerer.texts(), QStringList());   // no question at arming, no failure
         m_answerer.seen.clear();
         QTRY_COMPARE_WITH_TIMEOUT(m_site.bids().size(), 1, pageTimeout);
@@ -105,7 +109,7 @@ private slots:
     void checkingThePositionsShowsWhatIsFound()
     {
         load(m_site.url(m_site.addItemPage(Page::LongTitle)));
-        m_form->OveritPozice_BTT->click();
+        control<QPushButton>(m_form, "OveritPozice_BTT")->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_answerer.texts().size(), 1, pageTimeout);
         const QString text = m_answerer.texts().first();
         m_answerer.seen.clear();
@@ -113,7 +117,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Pozice 2 (tlačítko Přihodit na stránce zboží): nalezen prvek <button id=\"bid\"")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("se hledá až na stránce potvrzení")), qPrintable(text));
         // Outlined in the page: what was found, not what stands where it was taught.
-        const QString outlines = webtest::runJs(*m_form->Chromium1->page(),
+        const QString outlines = webtest::runJs(*browserOf(m_form)->page(),
             QStringLiteral("['amount', 'bid', 'search', 'watch'].map(function (id) {"
                            " return document.getElementById(id).style.outlineStyle || '-'; }).join(' ')")).toString();
         QCOMPARE(outlines, QStringLiteral("solid solid - -"));
@@ -123,7 +127,7 @@ private:
     void load(const QUrl &url)
     {
         // A page that the last bid set loading may finish over this one: loaded until it stands.
-        QWebEnginePage &page = *m_form->Chromium1->page();
+        QWebEnginePage &page = *browserOf(m_form)->page();
         QTRY_VERIFY_WITH_TIMEOUT(webtest::loadAndWait(page, url) && page.url() == url, pageTimeout);
     }
 
@@ -135,15 +139,15 @@ private:
     // Arms for an end an hour ahead, then lets the moment come at once; true once the bid ended.
     bool fire(const QString &amount, bool live)
     {
-        m_form->castka1_edit->setText(amount);
-        m_form->Mod_RadioGroup->setItemIndex(live ? 1 : 0);
-        m_form->doKonce_DTP->setDateTime(QDateTime::currentDateTime().addSecs(3600));
+        control<QLineEdit>(m_form, "castka1_edit")->setText(amount);
+        control<TRadioGroup>(m_form, "Mod_RadioGroup")->setItemIndex(live ? 1 : 0);
+        control<QDateTimeEdit>(m_form, "doKonce_DTP")->setDateTime(QDateTime::currentDateTime().addSecs(3600));
         QSignalSpy finished(m_form, &TMain_Form::bidFinished);
-        inside(m_form).Odpocitavat_BTTClick();
+        control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         if (!m_form->session()->isArmed())
             return false;
-        m_form->session()->aimAt(inside(m_form).hooks().Now() - 1.0 / 86400000.0 * 2);
-        inside(m_form).Timer1Timer();
+        m_form->session()->aimAt(m_form->session()->hooks().Now() - 1.0 / 86400000.0 * 2);
+        m_form->session()->tick();
         return finished.size() == 1;
     }
 

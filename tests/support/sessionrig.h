@@ -15,12 +15,14 @@
 
 // A countdown against a fake page, a fake clock (now, which the test moves), fake input and a
 // bid environment whose checks hold unless setUp says otherwise; the three positions are taught
-// in a settings file of its own, and every step of a bid goes to log.
+// in a settings file of its own, and every step of a bid goes to log, the input among them
+// ("move 100,200"). The input refuses the call inputFailsOn names.
 struct SessionRig
 {
     QTemporaryDir dir;
     double now = 0;
     QStringList log;
+    QString inputFailsOn;
     std::function<void(FakeBidEnvironment &)> setUp;
     FakeItemPage *page = new FakeItemPage;
     FakeKeepAwake *awake = new FakeKeepAwake;
@@ -34,7 +36,12 @@ struct SessionRig
         hooks.SettingsFolder = dir.path();
         hooks.RecordsFolder = dir.filePath(QStringLiteral("prihozy"));
         hooks.Now = [this] { return now; };
-        hooks.OpenInput = [] { return std::make_unique<RecordingInputSink>(); };
+        hooks.OpenInput = [this] {
+            auto input = std::make_unique<RecordingInputSink>();
+            input->failOn = inputFailsOn;
+            input->afterEvent = [this](const QString &event) { log.append(event); };
+            return std::unique_ptr<InputSink>(std::move(input));
+        };
         hooks.OpenBidEnvironment = [this] {
             auto env = std::make_unique<FakeBidEnvironment>();
             env->log = &log;

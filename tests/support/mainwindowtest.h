@@ -6,41 +6,17 @@
 #include "recordinginputsink.h"
 #include "sniper/positions.h"
 #include "ui/tmain_form.h"
+#include "windowcontrols.h"
 
 #include <QRect>
 #include <QTest>
 
 #include <memory>
 
-// The main window's private handlers, and its countdown's settings, for the tests that drive
-// them directly instead of through the X server.
-class TMain_FormTestAccess
+// The main window's browser.
+inline TChromium *browserOf(const TMain_Form *form)
 {
-public:
-    explicit TMain_FormTestAccess(TMain_Form *form) : m_form(form) {}
-
-    TMain_FormHooks &hooks() { return m_form->session()->hooks(); }
-    double TargetTime() { return m_form->session()->target(); }
-    QString &PageSource() { return m_form->PageSource; }
-
-    void Odpocitavat_BTTClick() { m_form->Odpocitavat_BTTClick(); }
-    void Button5Click() { m_form->Button5Click(); }
-    void Timer1Timer() { m_form->Timer1Timer(); }
-    void Timer2Timer() { m_form->Timer2Timer(); }
-    void UdrzovaniSpojeni_TimerTimer() { m_form->UdrzovaniSpojeni_TimerTimer(); }
-    void Chromium1ContextMenuCommand(TChromium *sender, const ContextMenuParams &params, int commandId,
-                                     Qt::KeyboardModifiers eventFlags, bool &result)
-    {
-        m_form->Chromium1ContextMenuCommand(sender, params, commandId, eventFlags, result);
-    }
-
-private:
-    TMain_Form *m_form;
-};
-
-inline TMain_FormTestAccess inside(TMain_Form *form)
-{
-    return TMain_FormTestAccess(form);
+    return control<TChromium>(form, "Chromium1");
 }
 
 // A bid that is not what the test looks at: its checks hold against the window's own browser,
@@ -52,7 +28,7 @@ inline std::function<std::unique_ptr<BidEnvironment>()> heldChecks(TMain_Form *c
         auto env = std::make_unique<FakeBidEnvironment>();
         env->log = log;
         for (int position : {1, 2, 3})
-            env->pixels[position] = (*form)->Chromium1->mapToGlobal(QPoint(5, 5));
+            env->pixels[position] = browserOf(*form)->mapToGlobal(QPoint(5, 5));
         env->onProcessEvents = [form] { (*form)->session()->echoArrived(); };
         return std::unique_ptr<BidEnvironment>(std::move(env));
     };
@@ -84,17 +60,16 @@ inline bool showWithPointsTaught(TMain_Form *form)
 }
 
 // Teaches position where the user would right-click onPage (a place of the page in view, in
-// CSS pixels at zoom 1): through the window's own capture, which stores the point and describes
-// the element there. Returns whether the capture took the command.
+// CSS pixels at zoom 1): the browser's menu item for it chosen there, as the menu hands it on to
+// the window's capture, which stores the point and describes the element there. Returns whether
+// the capture took the command.
 inline bool teachAt(TMain_Form *form, int position, const QRect &onPage)
 {
-    BrowserView *view = form->Chromium1->view();
+    BrowserView *view = browserOf(form)->view();
     ContextMenuParams params;
     params.viewPos = onPage.center();
     const qreal ratio = view->devicePixelRatioF();
     const QPoint global = view->mapToGlobal(params.viewPos);
     params.screenPixel = QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
-    bool handled = false;
-    inside(form).Chromium1ContextMenuCommand(form->Chromium1, params, 100 + position, {}, handled);
-    return handled;
+    return view->chooseCommand(params, 100 + position);
 }
