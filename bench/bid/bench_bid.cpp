@@ -8,6 +8,8 @@
 #include "messageboxanswerer.h"
 #include "sniper/bidrecord.h"
 #include "sniper/countdown.h"
+#include "sniper/inputsink.h"
+#include "session/countdownsession.h"
 #include "sniper/positions.h"
 #include "tmain_formtestaccess.h"
 #include "ui/tmain_form.h"
@@ -29,6 +31,7 @@
 #include <QWebEngineProfile>
 
 #include <algorithm>
+#include <chrono>
 #include <type_traits>
 #include <cstdio>
 
@@ -51,6 +54,25 @@ public:
 
 private:
     TMain_Form *m_form;
+};
+
+// When each step of a firing ended, in milliseconds after the moment of the bid; the first of
+// each name counts.
+struct Timeline
+{
+    qint64 targetMs = 0;   // the moment, ms since the epoch
+    QList<QPair<QString, double>> steps;
+    void mark(const QString &what)
+    {
+        const double at = double(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch()).count()) / 1000.0;
+        if (targetMs == 0)
+            return;
+        int seen = 0;
+        for (const auto &step : std::as_const(steps))
+            seen += step.first == what || step.first.startsWith(what + QStringLiteral(" #"));
+        steps.append({seen == 0 ? what : QStringLiteral("%1 #%2").arg(what).arg(seen + 1), at - double(targetMs)});
+    }
 };
 
 struct Figures
@@ -78,8 +100,8 @@ struct Figures
 class TimedBidEnvironment : public BidEnvironment
 {
 public:
-    TimedBidEnvironment(std::unique_ptr<BidEnvironment> real, QMap<QString, double> &spent)
-        : m_real(std::move(real)), m_spent(spent) {}
+    TimedBidEnvironment(std::unique_ptr<BidEnvironment> real, QMap<QString, double> &spent, Timeline &timeline)
+        : m_real(std::move(real)), m_spent(spent), m_timeline(timeline) {}
 
     void setClipboard(const QString &text) override { m_real->setClipboard(text); }
     void processEvents() override { m_real->processEvents(); }
@@ -127,11 +149,38 @@ private:
         t.start();
         auto result = f();
         m_spent[QLatin1String(what)] += t.nsecsElapsed() / 1e6;
+        m_timeline.mark(QLatin1String(what));
         return result;
     }
 
     std::unique_ptr<BidEnvironment> m_real;
     QMap<QString, double> &m_spent;
+    Timeline &m_timeline;
+};
+
+// The real input, with the moment each click and key went out on the timeline.
+class TimedInputSink : public InputSink
+{
+public:
+    TimedInputSink(std::unique_ptr<InputSink> real, Timeline &timeline) : m_real(std::move(real)), m_timeline(timeline) {}
+    QSize screenSize() override { return m_real->screenSize(); }
+    void moveTo(QPoint pixel) override { m_real->moveTo(pixel); }
+    void leftButton(bool down) override
+    {
+        m_real->leftButton(down);
+        if (!down)
+            m_timeline.mark(QStringLiteral("click sent"));
+    }
+    void key(Key key, bool down) override
+    {
+        m_real->key(key, down);
+        if (key == Key::V && !down)
+            m_timeline.mark(QStringLiteral("paste sent"));
+    }
+
+private:
+    std::unique_ptr<InputSink> m_real;
+    Timeline &m_timeline;
 };
 
 bool load(TMain_Form &form, const QUrl &url)
@@ -145,12 +194,14 @@ struct Run
 {
     Figures tickLateness, bidOverhead, confirmOverhead;
     QMap<QString, Figures> checks;
+    QMap<QString, Figures> steps;   // when each step ended, ms after the moment
+    QStringList stepOrder;
     int rightAmounts = 0, confirmedRight = 0;
 };
 
 // Twenty armings in live mode on the page at url; every figure of each.
 Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap<QString, double> &spent,
-                  TickRecorder &recorder, MessageBoxAnswerer &answerer)
+                  Timeline &timeline, TickRecorder &recorder, MessageBoxAnswerer &answerer)
 {
     Run run;
     for (int i = 0; i < armings; ++i) {
@@ -171,6 +222,8 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         // The checks of the arming are not the firing's.
         spent.clear();
         const double target = inside(&form).TargetTime();
+        timeline.steps.clear();
+        timeline.targetMs = fromDays(target).toMSecsSinceEpoch();
 
         QElapsedTimer waited;
         waited.start();
@@ -195,6 +248,16 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             run.confirmOverhead.values.append(double(moment.msecsTo(confirmations.first().received)) - 2000.0);
             run.confirmedRight += confirmations.size() == 1 && confirmations.first().amount == amountText;
         }
+        timeline.targetMs = 0;
+        if (!bids.isEmpty())
+            timeline.steps.append({QStringLiteral("site: bid"), double(moment.msecsTo(bids.first().received))});
+        if (!confirmations.isEmpty())
+            timeline.steps.append({QStringLiteral("site: confirmation"), double(moment.msecsTo(confirmations.first().received))});
+        for (const auto &step : std::as_const(timeline.steps)) {
+            if (!run.stepOrder.contains(step.first))
+                run.stepOrder.append(step.first);
+            run.steps[step.first].values.append(step.second);
+        }
         QString checks;
         for (auto it = spent.cbegin(); it != spent.cend(); ++it) {
             checks += QStringLiteral(" %1 %2").arg(it.key()).arg(it.value(), 0, 'f', 1);
@@ -218,6 +281,12 @@ void print(const char *page, const Run &run)
     run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 150.0);
     for (auto it = run.checks.cbegin(); it != run.checks.cend(); ++it)
         it.value().print(qPrintable(QStringLiteral("check: ") + it.key()), 150.0);
+    std::printf("step ended, ms after the moment        median      p95      max   (samples)\n");
+    for (const QString &step : run.stepOrder) {
+        const Figures &f = run.steps[step];
+        std::printf("  %-36s %8.1f %8.1f %8.1f   (%lld)\n", qPrintable(step), f.at(0.5), f.at(0.95), f.at(1.0),
+                    qint64(f.values.size()));
+    }
     std::printf("bids with the right amount: %d of %d; confirmations with it: %d of %d\n", run.rightAmounts, armings,
                 run.confirmedRight, armings);
 }
@@ -258,19 +327,23 @@ int main(int argc, char **argv)
     answerer.seen.clear();
     form.Mod_RadioGroup->setItemIndex(1);
     QMap<QString, double> spent;
+    Timeline timeline;
     const auto realEnvironment = inside(&form).hooks().OpenBidEnvironment;
     inside(&form).hooks().OpenBidEnvironment = [&] {
-        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent);
+        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent, timeline);
     };
+    const auto realInput = inside(&form).hooks().OpenInput;
+    inside(&form).hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
+    QObject::connect(form.session(), &CountdownSession::fired, [&timeline] { timeline.mark(QStringLiteral("fired")); });
     TickRecorder recorder(&form);
     form.Timer1->installEventFilter(&recorder);
 
-    const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, recorder, answerer);
+    const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, timeline, recorder, answerer);
     const Run moved = armRepeatedly(form, site, site.url(site.addItemPage(FakeAuctionSite::ItemPage::LongTitle)),
-                                    spent, recorder, answerer);
+                                    spent, timeline, recorder, answerer);
     const Run inPage = armRepeatedly(form, site,
                                      site.url(site.addItemPage(FakeAuctionSite::ItemPage::InPageConfirmation)), spent,
-                                     recorder, answerer);
+                                     timeline, recorder, answerer);
     print("plain item page", plain);
     print("form moved down by a long title", moved);
     print("confirmation in the same page", inPage);
