@@ -123,6 +123,10 @@ public:
     {
         return timed("target 2 again", [&] { return m_real->aimAgain(position); });
     }
+    std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override
+    {
+        return timed("targets 1+2 confirmed", [&] { return m_real->aimAllAgain(positions); });
+    }
     bool pageLoading() override { return m_real->pageLoading(); }
     std::optional<QString> valueAt(int position) override
     {
@@ -192,7 +196,7 @@ bool load(TMain_Form &form, const QUrl &url)
 
 struct Run
 {
-    Figures tickLateness, bidOverhead, confirmOverhead;
+    Figures tickLateness, lastTickAhead, bidOverhead, confirmOverhead;
     QMap<QString, Figures> checks;
     QMap<QString, Figures> steps;   // when each step ended, ms after the moment
     QStringList stepOrder;
@@ -231,11 +235,17 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             QTest::qWait(20);
         QTest::qWait(300);
 
-        for (double tick : std::as_const(recorder.ticks)) {
-            if (isLaterThan(tick, target)) {
-                run.tickLateness.values.append((tick - target) * 86400000.0);
+        // The last tick comes ahead of the moment and waits it out: how far ahead, and when the
+        // session says it fires.
+        for (qsizetype k = recorder.ticks.size() - 1; k >= 0; --k) {
+            if (recorder.ticks[k] <= target) {
+                run.lastTickAhead.values.append((target - recorder.ticks[k]) * 86400000.0);
                 break;
             }
+        }
+        for (const auto &step : std::as_const(timeline.steps)) {
+            if (step.first == QLatin1String("fired"))
+                run.tickLateness.values.append(step.second);
         }
         const QDateTime moment = fromDays(target);
         const QList<FakeAuctionSite::Arrival> bids = site.bids();
@@ -276,9 +286,10 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
 void print(const char *page, const Run &run)
 {
     std::printf("\n%s: %d armings, live mode, real browser and XTest input, fake site on 127.0.0.1\n", page, armings);
-    run.tickLateness.print("firing tick after TargetTime", 100.0);
-    run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 150.0);
-    run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 150.0);
+    run.lastTickAhead.print("last tick ahead of TargetTime", 100.0);
+    run.tickLateness.print("firing after TargetTime", 5.0);
+    run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 60.0);
+    run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 60.0);
     for (auto it = run.checks.cbegin(); it != run.checks.cend(); ++it)
         it.value().print(qPrintable(QStringLiteral("check: ") + it.key()), 150.0);
     std::printf("step ended, ms after the moment        median      p95      max   (samples)\n");

@@ -27,6 +27,9 @@ constexpr int tickMs = 100;
 constexpr int awaitLeadMs = 30;
 // The bid's checks run this long ahead of the moment, and are only confirmed at it.
 constexpr int aimLeadMs = 1000;
+// What the last click started (the form sent, a page loading) is given this long before the
+// outcome is written and shown, which would hold the event loop meanwhile.
+constexpr int settleMs = 100;
 constexpr int keepAliveMs = 300000;
 constexpr double msPerDay = 86400000.0;
 } // namespace
@@ -235,6 +238,8 @@ void CountdownSession::fire()
             env.processEvents();
             result = executeBid();
         }
+        if (result.ok())
+            env.pause(settleMs);
     } catch (const InputError &) {
         // The window system's own words stay out of the message; ours say what it means.
         result = {BidFailure::InputFailed, 0, {}};
