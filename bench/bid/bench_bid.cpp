@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <type_traits>
 #include <cstdio>
 
@@ -73,6 +74,39 @@ struct Timeline
             seen += step.first == what || step.first.startsWith(what + QStringLiteral(" #"));
         steps.append({seen == 0 ? what : QStringLiteral("%1 #%2").arg(what).arg(seen + 1), at - double(targetMs)});
     }
+};
+
+// Every event delivery on the main thread that held it for 8 ms or more during a firing, without
+// a slower one inside it: what the bid's steps wait for.
+class StallingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    Timeline *timeline = nullptr;
+    QMap<QString, QList<double>> stalls;   // "event type receiver class": their lengths
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!timeline || timeline->targetMs == 0)
+            return QApplication::notify(receiver, event);
+        m_inner.append(false);
+        QElapsedTimer took;
+        took.start();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = took.nsecsElapsed() / 1e6;
+        const bool slowerInside = m_inner.takeLast();
+        if (ms >= 8) {
+            if (!slowerInside)
+                stalls[QStringLiteral("%1 %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()))]
+                    .append(ms);
+            if (!m_inner.isEmpty())
+                m_inner.last() = true;
+        }
+        return result;
+    }
+
+private:
+    QList<bool> m_inner;
 };
 
 struct Figures
@@ -200,6 +234,7 @@ struct Run
     QMap<QString, Figures> checks;
     QMap<QString, Figures> steps;   // when each step ended, ms after the moment
     QStringList stepOrder;
+    QMap<QString, QList<double>> stalls;
     int rightAmounts = 0, confirmedRight = 0;
 };
 
@@ -208,6 +243,8 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
                   Timeline &timeline, TickRecorder &recorder, MessageBoxAnswerer &answerer)
 {
     Run run;
+    auto &stalls = static_cast<StallingApplication *>(qApp)->stalls;
+    stalls.clear();
     for (int i = 0; i < armings; ++i) {
         if (!load(form, url)) {
             std::fprintf(stderr, "arming %d: item page did not load\n", i + 1);
@@ -280,6 +317,7 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             std::printf("           %s\n", qPrintable(text));
         answerer.seen.clear();
     }
+    run.stalls = stalls;
     return run;
 }
 
@@ -298,6 +336,12 @@ void print(const char *page, const Run &run)
         std::printf("  %-36s %8.1f %8.1f %8.1f   (%lld)\n", qPrintable(step), f.at(0.5), f.at(0.95), f.at(1.0),
                     qint64(f.values.size()));
     }
+    std::printf("main thread held 8 ms or more during the firings (event type, receiver: times, total, longest)\n");
+    for (auto it = run.stalls.cbegin(); it != run.stalls.cend(); ++it) {
+        const QList<double> &ms = it.value();
+        std::printf("  %-44s %4lld %8.1f %7.1f ms\n", qPrintable(it.key()), qint64(ms.size()),
+                    std::accumulate(ms.begin(), ms.end(), 0.0), *std::max_element(ms.begin(), ms.end()));
+    }
     std::printf("bids with the right amount: %d of %d; confirmations with it: %d of %d\n", run.rightAmounts, armings,
                 run.confirmedRight, armings);
 }
@@ -308,7 +352,7 @@ int main(int argc, char **argv)
 {
     webtest::prepareEnvironment();
     localscheme::registerScheme();
-    QApplication app(argc, argv);
+    StallingApplication app(argc, argv);
 
     FakeAuctionSite site;
     QTemporaryDir dir;
@@ -339,6 +383,7 @@ int main(int argc, char **argv)
     form.Mod_RadioGroup->setItemIndex(1);
     QMap<QString, double> spent;
     Timeline timeline;
+    app.timeline = &timeline;
     const auto realEnvironment = inside(&form).hooks().OpenBidEnvironment;
     inside(&form).hooks().OpenBidEnvironment = [&] {
         return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent, timeline);
