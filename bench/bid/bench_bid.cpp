@@ -89,6 +89,9 @@ public:
     {
         if (!timeline || timeline->targetMs == 0)
             return QApplication::notify(receiver, event);
+        // The receiver and the event may be gone once delivered (a deferred delete).
+        const QMetaObject *receiverClass = receiver->metaObject();
+        const int type = int(event->type());
         m_inner.append(false);
         QElapsedTimer took;
         took.start();
@@ -97,8 +100,7 @@ public:
         const bool slowerInside = m_inner.takeLast();
         if (ms >= 8) {
             if (!slowerInside)
-                stalls[QStringLiteral("%1 %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()))]
-                    .append(ms);
+                stalls[QStringLiteral("%1 %2").arg(type).arg(QLatin1String(receiverClass->className()))].append(ms);
             if (!m_inner.isEmpty())
                 m_inner.last() = true;
         }
