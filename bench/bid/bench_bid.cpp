@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -87,7 +88,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!timeline || timeline->targetMs == 0)
+        // Other threads deliver their events through here too.
+        if (!timeline || timeline->targetMs == 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         // The receiver and the event may be gone once delivered (a deferred delete).
         const QMetaObject *receiverClass = receiver->metaObject();
