@@ -91,9 +91,6 @@ public:
         // Other threads deliver their events through here too.
         if (!timeline || timeline->targetMs == 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
-        // The receiver and the event may be gone once delivered (a deferred delete).
-        const QMetaObject *receiverClass = receiver->metaObject();
-        const int type = int(event->type());
         m_inner.append(false);
         QElapsedTimer took;
         took.start();
@@ -102,7 +99,8 @@ public:
         const bool slowerInside = m_inner.takeLast();
         if (ms >= 8) {
             if (!slowerInside)
-                stalls[QStringLiteral("%1 %2").arg(type).arg(QLatin1String(receiverClass->className()))].append(ms);
+                stalls[QStringLiteral("%1 %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()))]
+                    .append(ms);
             if (!m_inner.isEmpty())
                 m_inner.last() = true;
         }

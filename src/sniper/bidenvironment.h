@@ -45,9 +45,6 @@ public:
 
     // Restores, raises and activates the program's window.
     virtual void bringWindowForward() = 0;
-    // While held, the window is not painted: a repaint holds the event loop, which the input and
-    // the browser's echo of it wait for.
-    virtual void holdPainting(bool hold) { Q_UNUSED(hold) }
     // The screen pixel where position was taught, as the window stands now; nothing when it was
     // never taught.
     virtual std::optional<QPoint> screenPixel(int position) = 0;

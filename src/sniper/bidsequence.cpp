@@ -4,12 +4,7 @@
 #include "sniper/bidenvironment.h"
 #include "sniper/inputsink.h"
 
-#include <QScopeGuard>
-
 namespace {
-
-// The key-echo wait passes for which the window stays unpainted, about 100 ms.
-constexpr int paintHeldPasses = 50;
 
 void moveTo(InputSink &input, QPoint pixel)
 {
@@ -130,10 +125,6 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     if (!amount)
         return failed(BidFailure::BadAmount, 0, amountText);
 
-    // From the checks to the browser's echo of the keys every millisecond counts towards the
-    // bid; the window is painted again once the echo is there.
-    env.holdPainting(true);
-    auto paintAgain = qScopeGuard([&env] { env.holdPainting(false); });
     BidAim found;
     if (BidResult r = checkTargets(env, live, aimed, &found); !r.ok())
         return r;
@@ -166,12 +157,8 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     while (keyEchoPending && passes <= passLimit && !env.abandoned()) {
         env.sleep(2);
         env.processEvents();
-        // An echo this late is no longer worth a window left unpainted.
-        if (++passes == paintHeldPasses)
-            env.holdPainting(false);
+        ++passes;
     }
-    paintAgain.dismiss();
-    env.holdPainting(false);
     if (env.abandoned())
         return failed(BidFailure::Abandoned);
     if (passes > passLimit)

@@ -132,12 +132,6 @@ void WindowBidEnvironment::bringWindowForward()
     waitUntil(forwardWaitMs, [this] { return !m_window || m_window->isActiveWindow(); });
 }
 
-void WindowBidEnvironment::holdPainting(bool hold)
-{
-    if (m_window)
-        m_window->setUpdatesEnabled(!hold);
-}
-
 const TaughtPoint &WindowBidEnvironment::taught(int position)
 {
     const int i = qBound(1, position, 3) - 1;

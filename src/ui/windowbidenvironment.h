@@ -29,7 +29,6 @@ public:
     void pause(int ms) override;
     void awaitClick() override;
     void bringWindowForward() override;
-    void holdPainting(bool hold) override;
     std::optional<QPoint> screenPixel(int position) override;
     bool described(int position) override;
     std::optional<Aim> aim(int position) override;

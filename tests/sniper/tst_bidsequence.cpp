@@ -44,17 +44,7 @@ private slots:
 
     void checksThenPastesThenProvesThenClicks()
     {
-        // The window stays unpainted from the checks to the echo of the keys, no longer.
-        QStringList heldAt;
-        m_input.afterEvent = [this, &heldAt](const QString &event) {
-            m_log.append(event);
-            if (m_env.paintingHeld)
-                heldAt.append(event);
-        };
         QVERIFY(place(QStringLiteral(" 1250,50 "), true).ok());
-        QCOMPARE(heldAt.first(), QStringLiteral("size"));
-        QCOMPARE(heldAt.last(), QStringLiteral("Control up"));
-        QVERIFY(!m_env.paintingHeld);
         const QStringList expected = {
             "events", "forward",
             "check 2", "check 1", "covered? 100,200 300,400 500,600",
@@ -183,7 +173,6 @@ private slots:
         QVERIFY(!m_input.events.contains(QStringLiteral("move 300,400")));
         QCOMPARE(m_log.contains(QStringLiteral("clipboard 150")), !lastInput.isEmpty());
         QVERIFY(!failureReason(result).isEmpty());
-        QVERIFY(!m_env.paintingHeld);
     }
 
     void theKeyEchoWaitGivesUp_data()

@@ -30,7 +30,6 @@ public:
     std::optional<QString> fieldValue; // what the field holds; unset: what was put on the clipboard
     bool confirmationLoads = true;
     bool closed = false;
-    bool paintingHeld = false;
     std::function<void()> onProcessEvents;
     std::function<void()> onValueRead;
 
@@ -46,7 +45,6 @@ public:
     void pause(int ms) override;
     void awaitClick() override;
     void bringWindowForward() override;
-    void holdPainting(bool hold) override { paintingHeld = hold; }
     std::optional<QPoint> screenPixel(int position) override;
     bool described(int position) override { return describedPositions.contains(position); }
     std::optional<Aim> aim(int position) override;
