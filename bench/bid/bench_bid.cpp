@@ -8,6 +8,8 @@
 #include "messageboxanswerer.h"
 #include "sniper/bidrecord.h"
 #include "sniper/countdown.h"
+#include "sniper/inputsink.h"
+#include "session/countdownsession.h"
 #include "sniper/positions.h"
 #include "mainwindowtest.h"
 #include "ui/tmain_form.h"
@@ -24,11 +26,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
 
 #include <algorithm>
+#include <chrono>
+#include <numeric>
 #include <type_traits>
 #include <cstdio>
 
@@ -51,6 +56,59 @@ public:
 
 private:
     TMain_Form *m_form;
+};
+
+// When each step of a firing ended, in milliseconds after the moment of the bid; the first of
+// each name counts.
+struct Timeline
+{
+    qint64 targetMs = 0;   // the moment, ms since the epoch
+    QList<QPair<QString, double>> steps;
+    void mark(const QString &what)
+    {
+        const double at = double(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch()).count()) / 1000.0;
+        if (targetMs == 0)
+            return;
+        int seen = 0;
+        for (const auto &step : std::as_const(steps))
+            seen += step.first == what || step.first.startsWith(what + QStringLiteral(" #"));
+        steps.append({seen == 0 ? what : QStringLiteral("%1 #%2").arg(what).arg(seen + 1), at - double(targetMs)});
+    }
+};
+
+// Every event delivery on the main thread that held it for 8 ms or more during a firing, without
+// a slower one inside it: what the bid's steps wait for.
+class StallingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    Timeline *timeline = nullptr;
+    QMap<QString, QList<double>> stalls;   // "event type receiver class": their lengths
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // Other threads deliver their events through here too.
+        if (!timeline || timeline->targetMs == 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        m_inner.append(false);
+        QElapsedTimer took;
+        took.start();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = took.nsecsElapsed() / 1e6;
+        const bool slowerInside = m_inner.takeLast();
+        if (ms >= 8) {
+            if (!slowerInside)
+                stalls[QStringLiteral("%1 %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()))]
+                    .append(ms);
+            if (!m_inner.isEmpty())
+                m_inner.last() = true;
+        }
+        return result;
+    }
+
+private:
+    QList<bool> m_inner;
 };
 
 struct Figures
@@ -78,8 +136,8 @@ struct Figures
 class TimedBidEnvironment : public BidEnvironment
 {
 public:
-    TimedBidEnvironment(std::unique_ptr<BidEnvironment> real, QMap<QString, double> &spent)
-        : m_real(std::move(real)), m_spent(spent) {}
+    TimedBidEnvironment(std::unique_ptr<BidEnvironment> real, QMap<QString, double> &spent, Timeline &timeline)
+        : m_real(std::move(real)), m_spent(spent), m_timeline(timeline) {}
 
     void setClipboard(const QString &text) override { m_real->setClipboard(text); }
     void processEvents() override { m_real->processEvents(); }
@@ -100,6 +158,10 @@ public:
     std::optional<Aim> aimAgain(int position) override
     {
         return timed("target 2 again", [&] { return m_real->aimAgain(position); });
+    }
+    std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override
+    {
+        return timed("targets 1+2 confirmed", [&] { return m_real->aimAllAgain(positions); });
     }
     bool pageLoading() override { return m_real->pageLoading(); }
     std::optional<QString> valueAt(int position) override
@@ -127,11 +189,38 @@ private:
         t.start();
         auto result = f();
         m_spent[QLatin1String(what)] += t.nsecsElapsed() / 1e6;
+        m_timeline.mark(QLatin1String(what));
         return result;
     }
 
     std::unique_ptr<BidEnvironment> m_real;
     QMap<QString, double> &m_spent;
+    Timeline &m_timeline;
+};
+
+// The real input, with the moment each click and key went out on the timeline.
+class TimedInputSink : public InputSink
+{
+public:
+    TimedInputSink(std::unique_ptr<InputSink> real, Timeline &timeline) : m_real(std::move(real)), m_timeline(timeline) {}
+    QSize screenSize() override { return m_real->screenSize(); }
+    void moveTo(QPoint pixel) override { m_real->moveTo(pixel); }
+    void leftButton(bool down) override
+    {
+        m_real->leftButton(down);
+        if (!down)
+            m_timeline.mark(QStringLiteral("click sent"));
+    }
+    void key(Key key, bool down) override
+    {
+        m_real->key(key, down);
+        if (key == Key::V && !down)
+            m_timeline.mark(QStringLiteral("paste sent"));
+    }
+
+private:
+    std::unique_ptr<InputSink> m_real;
+    Timeline &m_timeline;
 };
 
 bool load(TMain_Form &form, const QUrl &url)
@@ -143,16 +232,21 @@ bool load(TMain_Form &form, const QUrl &url)
 
 struct Run
 {
-    Figures tickLateness, bidOverhead, confirmOverhead;
+    Figures tickLateness, lastTickAhead, bidOverhead, confirmOverhead;
     QMap<QString, Figures> checks;
+    QMap<QString, Figures> steps;   // when each step ended, ms after the moment
+    QStringList stepOrder;
+    QMap<QString, QList<double>> stalls;
     int rightAmounts = 0, confirmedRight = 0;
 };
 
 // Twenty armings in live mode on the page at url; every figure of each.
 Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap<QString, double> &spent,
-                  TickRecorder &recorder, MessageBoxAnswerer &answerer)
+                  Timeline &timeline, TickRecorder &recorder, MessageBoxAnswerer &answerer)
 {
     Run run;
+    auto &stalls = static_cast<StallingApplication *>(qApp)->stalls;
+    stalls.clear();
     for (int i = 0; i < armings; ++i) {
         if (!load(form, url)) {
             std::fprintf(stderr, "arming %d: item page did not load\n", i + 1);
@@ -171,6 +265,8 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         // The checks of the arming are not the firing's.
         spent.clear();
         const double target = form.session()->target();
+        timeline.steps.clear();
+        timeline.targetMs = fromDays(target).toMSecsSinceEpoch();
 
         QElapsedTimer waited;
         waited.start();
@@ -178,11 +274,17 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             QTest::qWait(20);
         QTest::qWait(300);
 
-        for (double tick : std::as_const(recorder.ticks)) {
-            if (isLaterThan(tick, target)) {
-                run.tickLateness.values.append((tick - target) * 86400000.0);
+        // The last tick comes ahead of the moment and waits it out: how far ahead, and when the
+        // session says it fires.
+        for (qsizetype k = recorder.ticks.size() - 1; k >= 0; --k) {
+            if (recorder.ticks[k] <= target) {
+                run.lastTickAhead.values.append((target - recorder.ticks[k]) * 86400000.0);
                 break;
             }
+        }
+        for (const auto &step : std::as_const(timeline.steps)) {
+            if (step.first == QLatin1String("fired"))
+                run.tickLateness.values.append(step.second);
         }
         const QDateTime moment = fromDays(target);
         const QList<FakeAuctionSite::Arrival> bids = site.bids();
@@ -194,6 +296,16 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         if (!confirmations.isEmpty()) {
             run.confirmOverhead.values.append(double(moment.msecsTo(confirmations.first().received)) - 2000.0);
             run.confirmedRight += confirmations.size() == 1 && confirmations.first().amount == amountText;
+        }
+        timeline.targetMs = 0;
+        if (!bids.isEmpty())
+            timeline.steps.append({QStringLiteral("site: bid"), double(moment.msecsTo(bids.first().received))});
+        if (!confirmations.isEmpty())
+            timeline.steps.append({QStringLiteral("site: confirmation"), double(moment.msecsTo(confirmations.first().received))});
+        for (const auto &step : std::as_const(timeline.steps)) {
+            if (!run.stepOrder.contains(step.first))
+                run.stepOrder.append(step.first);
+            run.steps[step.first].values.append(step.second);
         }
         QString checks;
         for (auto it = spent.cbegin(); it != spent.cend(); ++it) {
@@ -207,17 +319,31 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             std::printf("           %s\n", qPrintable(text));
         answerer.seen.clear();
     }
+    run.stalls = stalls;
     return run;
 }
 
 void print(const char *page, const Run &run)
 {
     std::printf("\n%s: %d armings, live mode, real browser and XTest input, fake site on 127.0.0.1\n", page, armings);
-    run.tickLateness.print("firing tick after TargetTime", 100.0);
-    run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 150.0);
-    run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 150.0);
+    run.lastTickAhead.print("last tick ahead of TargetTime", 100.0);
+    run.tickLateness.print("firing after TargetTime", 5.0);
+    run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 60.0);
+    run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 60.0);
     for (auto it = run.checks.cbegin(); it != run.checks.cend(); ++it)
         it.value().print(qPrintable(QStringLiteral("check: ") + it.key()), 150.0);
+    std::printf("step ended, ms after the moment        median      p95      max   (samples)\n");
+    for (const QString &step : run.stepOrder) {
+        const Figures &f = run.steps[step];
+        std::printf("  %-36s %8.1f %8.1f %8.1f   (%lld)\n", qPrintable(step), f.at(0.5), f.at(0.95), f.at(1.0),
+                    qint64(f.values.size()));
+    }
+    std::printf("main thread held 8 ms or more during the firings (event type, receiver: times, total, longest)\n");
+    for (auto it = run.stalls.cbegin(); it != run.stalls.cend(); ++it) {
+        const QList<double> &ms = it.value();
+        std::printf("  %-44s %4lld %8.1f %7.1f ms\n", qPrintable(it.key()), qint64(ms.size()),
+                    std::accumulate(ms.begin(), ms.end(), 0.0), *std::max_element(ms.begin(), ms.end()));
+    }
     std::printf("bids with the right amount: %d of %d; confirmations with it: %d of %d\n", run.rightAmounts, armings,
                 run.confirmedRight, armings);
 }
@@ -228,7 +354,7 @@ int main(int argc, char **argv)
 {
     webtest::prepareEnvironment();
     localscheme::registerScheme();
-    QApplication app(argc, argv);
+    StallingApplication app(argc, argv);
 
     FakeAuctionSite site;
     QTemporaryDir dir;
@@ -258,19 +384,24 @@ int main(int argc, char **argv)
     answerer.seen.clear();
     control<TRadioGroup>(&form, "Mod_RadioGroup")->setItemIndex(1);
     QMap<QString, double> spent;
+    Timeline timeline;
+    app.timeline = &timeline;
     const auto realEnvironment = form.session()->hooks().OpenBidEnvironment;
     form.session()->hooks().OpenBidEnvironment = [&] {
-        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent);
+        return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent, timeline);
     };
+    const auto realInput = inside(&form).hooks().OpenInput;
+    inside(&form).hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
+    QObject::connect(form.session(), &CountdownSession::fired, [&timeline] { timeline.mark(QStringLiteral("fired")); });
     TickRecorder recorder(&form);
     form.session()->tickTimer()->installEventFilter(&recorder);
 
-    const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, recorder, answerer);
+    const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, timeline, recorder, answerer);
     const Run moved = armRepeatedly(form, site, site.url(site.addItemPage(FakeAuctionSite::ItemPage::LongTitle)),
-                                    spent, recorder, answerer);
+                                    spent, timeline, recorder, answerer);
     const Run inPage = armRepeatedly(form, site,
                                      site.url(site.addItemPage(FakeAuctionSite::ItemPage::InPageConfirmation)), spent,
-                                     recorder, answerer);
+                                     timeline, recorder, answerer);
     print("plain item page", plain);
     print("form moved down by a long title", moved);
     print("confirmation in the same page", inPage);

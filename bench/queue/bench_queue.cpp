@@ -2,7 +2,7 @@
 // queue, alternating runs: the time until the window shows "about:blank" and the memory of its
 // process tree then. Then the firing tick of a queued bid against a countdown armed by hand, in
 // the window itself with fake input. Run it under X:
-//   tests/support/under-x.sh --wm build/bin/bench_queue [runs] [samples]
+//   tests/support/under-x.sh --wm build/bin/bench_queue [runs] [samples]   (0 runs: the ticks alone)
 #include "app/localscheme.h"
 #include "firinglateness.h"
 #include "sniper/countdown.h"
@@ -130,9 +130,10 @@ int main(int argc, char **argv)
     webtest::prepareEnvironment();
     localscheme::registerScheme();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    // 0 runs: the firing ticks alone.
+    const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 7;
     const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 16;
-    if (const int failed = startup(runs))
+    if (const int failed = runs > 0 ? startup(runs) : 0)
         return failed;
     return lateness(samples);
 }

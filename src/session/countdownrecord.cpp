@@ -28,6 +28,7 @@ void CountdownSession::startRecord(qint32 seconds)
                                                });
                                            });
     *self = m_record;
+    m_sourceTaken = false;
     recordEvent(QStringLiteral("armed"),
                 {{"url", page.toString()},
                  {"title", m_request.title},
@@ -53,13 +54,21 @@ std::shared_ptr<BidRecord> CountdownSession::recordFiring()
 {
     if (!m_record)
         return nullptr;
+    // Nothing reaches the disk until the bid is done, the firing's own line neither.
+    m_record->hold();
     recordEvent(QStringLiteral("fired"), {{"moment", fromDays(m_target).toString(Qt::ISODateWithMs)},
                                           {"amount", panel().amount}});
-    // Nothing reaches the disk until the bid is done; the page's source comes meanwhile.
-    m_record->hold();
+    takeSource();
+    return m_record;
+}
+
+void CountdownSession::takeSource()
+{
+    // The page as it stood before the bid's input, once for each arming; it comes meanwhile.
+    if (!m_record || std::exchange(m_sourceTaken, true))
+        return;
     const std::shared_ptr<BidRecord> record = m_record;
     m_page->requestSource([record](const QString &html) { record->keep(QStringLiteral("item.html"), html.toUtf8()); });
-    return record;
 }
 
 void CountdownSession::recordOutcome(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent)

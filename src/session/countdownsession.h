@@ -66,15 +66,17 @@ public:
     // The program ends: nothing more is sent, the countdown stops.
     void close();
 
-    // One tick of the countdown: the time left, or at the moment the bid.
+    // One tick of the countdown: the time left, the bid's checks ahead of the moment once it is
+    // near, or at the moment the bid.
     void tick();
     // One beat of the keep-alive: the page loaded again while the moment is more than a minute away.
     void keepAlive();
     QTimer *tickTimer() const { return m_tick; }
     QTimer *keepAliveTimer() const { return m_keepAlive; }
 
-    // The bid on the item page, and in live mode its confirmation.
-    BidResult placeBid(const QString &amount, bool live);
+    // The bid on the item page, and in live mode its confirmation; aimed: its checks found the
+    // page as it should be ahead of the moment, and the moment only confirms them.
+    BidResult placeBid(const QString &amount, bool live, bool aimed = false);
     BidResult executeBid();
     // The browser has seen a key or started a navigation: the key echo came.
     void echoArrived() { m_keyEchoPending = false; }
@@ -114,6 +116,10 @@ private:
     void setState(State state);
     PanelValues panel() const;
     void fire();
+    double awaitMoment();
+    void aimAhead();
+    void dropAim();
+    void takeSource();
     BidEnvironment &bidEnvironment();
     void startWatch(qint32 seconds);
     void stopWatch();
@@ -145,6 +151,13 @@ private:
     bool m_keyEchoPending = false;
     bool m_closing = false;
     std::unique_ptr<BidEnvironment> m_bidEnvironment;
+    // The bid's checks ahead of the moment: once for each arming, counted by m_armings.
+    quint64 m_armings = 0;
+    quint64 m_aimedArming = 0;
+    bool m_aimed = false;
+    bool m_aiming = false;
+    bool m_aimHeld = false;       // the aim holds the record back from the disk
+    bool m_sourceTaken = false;
     // Keeping watch while armed.
     bool m_aimBySite = true;
     std::optional<ClockOffset> m_siteOffset;   // the armed site's, as last measured

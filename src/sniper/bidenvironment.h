@@ -36,7 +36,7 @@ public:
     virtual void setClipboard(const QString &text) = 0;
     // One round of the waiting events: what lets the browser see the keys.
     virtual void processEvents() = 0;
-    // A short blocking sleep between those rounds.
+    // A short wait between those rounds.
     virtual void sleep(int ms) = 0;
     // A pause during which the window and the browser go on.
     virtual void pause(int ms) = 0;
@@ -71,6 +71,19 @@ public:
     // Position again, once aim has found it: where that element stands now, looked up anew
     // only when it is gone.
     virtual std::optional<Aim> aimAgain(int position) { return aim(position); }
+    // Positions again, once aimAll has found them, in one trip to the page where it can; the
+    // last of them where the page stands afterwards.
+    virtual std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions)
+    {
+        QList<Aim> aims;
+        for (int position : positions) {
+            const std::optional<Aim> one = aimAgain(position);
+            if (!one)
+                return std::nullopt;
+            aims.append(*one);
+        }
+        return aims;
+    }
     // The value of the field that aim(position) found; nothing when the page did not answer or
     // no field is there.
     virtual std::optional<QString> valueAt(int position) = 0;

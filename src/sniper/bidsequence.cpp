@@ -75,16 +75,10 @@ BidResult checkUncovered(BidEnvironment &env, const QList<QPoint> &pixels, const
     return covered < 0 ? BidResult{} : failed(BidFailure::WindowCovered, positions.value(covered));
 }
 
-} // namespace
-
-BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountText, bool live,
-                   bool &keyEchoPending, int passLimit)
+// The window forward, the positions taught, the field and the button found on the page (anew,
+// or again where aimed found them) and the window shown at each point.
+BidResult checkTargets(BidEnvironment &env, bool live, bool again, BidAim *found)
 {
-    env.processEvents();
-    const std::optional<QString> amount = positiveAmount(amountText);
-    if (!amount)
-        return failed(BidFailure::BadAmount, 0, amountText);
-
     env.bringWindowForward();
     if (live && !env.screenPixel(3))
         return failed(BidFailure::NotTaught, 3);
@@ -92,27 +86,49 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
         if (!env.screenPixel(position))
             return failed(BidFailure::NotTaught, position);
     }
-    Aim a1, a2;
     // Both in one look at the page; position 2 first, so that the page stands where position 1
     // is for the paste. A bid button that the page enables only once an amount is typed is
     // taken as it is.
-    const std::optional<QList<Aim>> aims = env.aimAll({2, 1});
+    const std::optional<QList<Aim>> aims = again ? env.aimAllAgain({2, 1}) : env.aimAll({2, 1});
     if (BidResult r = judge(env, 2, aims ? std::optional<Aim>(aims->value(0)) : std::nullopt, isClickableOnceEnabled,
-                            BidFailure::NotClickable, &a2);
+                            BidFailure::NotClickable, &found->button);
         !r.ok())
         return r;
     if (BidResult r = judge(env, 1, aims ? std::optional<Aim>(aims->value(1)) : std::nullopt, isTextField,
-                            BidFailure::NotATextField, &a1);
+                            BidFailure::NotATextField, &found->field);
         !r.ok())
         return r;
-    QList<QPoint> guarded{a1.pixel, a2.pixel};
+    QList<QPoint> guarded{found->field.pixel, found->button.pixel};
     QList<int> positions{1, 2};
     if (live) {
         guarded.append(*env.screenPixel(3));
         positions.append(3);
     }
-    if (BidResult r = checkUncovered(env, guarded, positions); !r.ok())
+    return checkUncovered(env, guarded, positions);
+}
+
+} // namespace
+
+BidResult aimBid(BidEnvironment &env, bool live, BidAim *aimed)
+{
+    env.processEvents();
+    return checkTargets(env, live, false, aimed);
+}
+
+BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountText, bool live,
+                   bool &keyEchoPending, int passLimit, bool aimed)
+{
+    // Aimed before, the events have had their round then: the moment waits for nothing.
+    if (!aimed)
+        env.processEvents();
+    const std::optional<QString> amount = positiveAmount(amountText);
+    if (!amount)
+        return failed(BidFailure::BadAmount, 0, amountText);
+
+    BidAim found;
+    if (BidResult r = checkTargets(env, live, aimed, &found); !r.ok())
         return r;
+    Aim a1 = found.field, a2 = found.button;
     if (env.abandoned())
         return failed(BidFailure::Abandoned);
 

@@ -1,14 +1,25 @@
 #pragma once
 
+#include "sniper/bidenvironment.h"
 #include "sniper/bidoutcome.h"
 
 #include <QString>
 
-class BidEnvironment;
 class InputSink;
 
 // The wait for the browser's key echo gives up after this many passes of 2 ms.
 constexpr int keyEchoPassLimit = 10000;
+
+// The field and the bid button as found before the moment.
+struct BidAim
+{
+    Aim field;
+    Aim button;
+};
+
+// The bid's checks before any input (all of placeBid's but the amount's), run ahead of the
+// moment: on success aimed holds where the field and the button stand.
+BidResult aimBid(BidEnvironment &env, bool live, BidAim *aimed);
 
 // The bid on the item page. Before any input: the amount must be a positive amount, positions
 // 1 and 2 (and 3 when live) taught, the taught elements found on the page as it stands (by what
@@ -18,8 +29,10 @@ constexpr int keyEchoPassLimit = 10000;
 // amount (Ctrl+V), the browser's key echo awaited, the field read back, and only when it shows
 // the amount and the bid button at position 2 is enabled is that button clicked. Any failed
 // check ends the bid with its reason and nothing more is sent. InputError goes to the caller.
+// Aimed by a successful aimBid in the same environment, the field and the button found then are
+// only confirmed where they stand now, in one trip to the page, and looked up anew when gone.
 BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountText, bool live,
-                   bool &keyEchoPending, int passLimit = keyEchoPassLimit);
+                   bool &keyEchoPending, int passLimit = keyEchoPassLimit, bool aimed = false);
 
 // The confirmation: the confirm button looked up by what it is until it is shown and enabled,
 // on a new page or in the same one (up to 5 s); for a position taught without a description,

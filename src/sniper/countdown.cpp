@@ -84,10 +84,10 @@ double nowPlus15Seconds(double now, double picker)
     return std::floor(picker) + double(timeOfDayMs(later)) / msPerDay;
 }
 
-int nextTickMs(double now, double target, int tickMs)
+int nextTickMs(double now, double target, int tickMs, int leadMs)
 {
     // One millisecond past the target, as "later than" needs.
-    const double untilLater = std::ceil((target - now) * msPerDay) + 1;
+    const double untilLater = std::ceil((target - now) * msPerDay) + 1 - leadMs;
     if (untilLater >= tickMs)
         return tickMs;
     return untilLater < 1 ? 1 : int(untilLater);

@@ -37,9 +37,9 @@ QString timeLeftText(double now, double target, const QString &separator);
 double nowPlus15Seconds(double now, double picker);
 
 // When the countdown's next tick is due, in milliseconds: the regular tick, or sooner when the
-// target comes first, so that the tick lands just after the target instead of up to a whole
-// tick late.
-int nextTickMs(double now, double target, int tickMs);
+// target comes first, so that the tick lands leadMs ahead of the first millisecond after the
+// target (just after it with no lead) instead of up to a whole tick late; at least 1.
+int nextTickMs(double now, double target, int tickMs, int leadMs = 0);
 
 // The seconds box's text as the seconds to keep in hand: an integer (blanks before it skipped)
 // from -4 (act at the end itself) to 86395 (a day before it); nothing for anything else.

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -21,17 +21,29 @@ constexpr int forwardWaitMs = 1000;
 constexpr int keyboardWaitMs = 500;
 constexpr int clickWaitMs = 500;
 
-// Processes events, in passes of 2 ms, until done() or ms have passed.
+// How often a wait looks at what it waits for when no event says so.
+constexpr int lookEveryMs = 2;
+
+// Serves events until done() or ms have passed, done() looked at after every event and at least
+// every 2 ms. The thread waits for events rather than sleeping: the browser's work on the main
+// thread (the keys, the form's navigation) goes on the moment it comes, not at the next pass.
 template<typename Done>
 bool waitUntil(int ms, Done done)
 {
     QElapsedTimer elapsed;
     elapsed.start();
+    if (done())
+        return true;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.start(lookEveryMs);
     while (!done()) {
-        if (elapsed.elapsed() >= ms)
+        const qint64 left = ms - elapsed.elapsed();
+        if (left <= 0)
             return false;
-        QThread::msleep(2);
-        QCoreApplication::processEvents();
+        if (left < lookEveryMs)
+            look.start(int(left));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -88,7 +100,8 @@ void WindowBidEnvironment::processEvents()
 
 void WindowBidEnvironment::sleep(int ms)
 {
-    QThread::msleep(ms);
+    // Between two rounds of the key-echo wait the browser goes on: the echo comes through it.
+    waitUntil(ms, [] { return false; });
 }
 
 void WindowBidEnvironment::pause(int ms)
@@ -205,6 +218,33 @@ std::optional<Aim> WindowBidEnvironment::aimAgain(int position)
     if (!placement)
         return aim(position);
     return aimFrom(*placement);
+}
+
+std::optional<QList<Aim>> WindowBidEnvironment::aimAllAgain(const QList<int> &positions)
+{
+    // The elements found before, where they stand now, in one trip; the bid button noted again
+    // as the one clicked. One of them gone from the page, all are looked up again.
+    if (!m_browser)
+        return std::nullopt;
+    QList<PlaceRequest> again;
+    for (int position : positions) {
+        if (!described(position))
+            return BidEnvironment::aimAllAgain(positions);
+        again.append({-1, -1, position, position == 2});
+    }
+    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(placeScript(again));
+    if (!answer)
+        return std::nullopt;
+    const QList<std::optional<Placement>> placements = placementsFrom(*answer);
+    QList<Aim> aims;
+    for (const std::optional<Placement> &placement : placements) {
+        if (!placement)
+            return lookUp(positions);
+        aims.append(aimFrom(*placement));
+    }
+    if (aims.size() != positions.size())
+        return lookUp(positions);
+    return aims;
 }
 
 std::optional<Aim> WindowBidEnvironment::aimAtPoint(int position)

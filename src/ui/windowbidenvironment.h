@@ -34,6 +34,7 @@ public:
     std::optional<Aim> aim(int position) override;
     std::optional<QList<Aim>> aimAll(const QList<int> &positions) override;
     std::optional<Aim> aimAgain(int position) override;
+    std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override;
     std::optional<QString> valueAt(int position) override;
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;

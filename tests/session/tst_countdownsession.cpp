@@ -125,10 +125,14 @@ private slots:
 
         m_session->tick();
         QCOMPARE(left.takeLast().first().toString(), QStringLiteral("00:00:51"));
-        m_rig->now = m_session->target() - 30 / msPerDay;
+        QVERIFY(m_rig->log.isEmpty());
+        // A second ahead the bid's checks run, and the last tick is aimed a little ahead of the moment.
+        m_rig->now = m_session->target() - 100 / msPerDay;
         m_session->tick();
-        QVERIFY(m_session->tickTimer()->interval() > 30 && m_session->tickTimer()->interval() <= 32);
+        QVERIFY(m_session->tickTimer()->interval() > 70 && m_session->tickTimer()->interval() <= 72);
         QVERIFY(fired.isEmpty());
+        QVERIFY2(m_rig->log.contains(QStringLiteral("check 2")), qPrintable(m_rig->log.join(QLatin1Char('\n'))));
+        QVERIFY(!m_rig->log.contains(QStringLiteral("clipboard 150")));
 
         m_panel = {QStringLiteral("175"), false, request.end, false};
         m_session->setPanel([this] { return m_panel; });
@@ -138,6 +142,7 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QVERIFY(finished.first().first().value<BidResult>().ok());
         QVERIFY2(m_rig->log.contains(QStringLiteral("clipboard 175")), qPrintable(m_rig->log.join(QLatin1Char('\n'))));
+        QVERIFY(m_rig->log.contains(QStringLiteral("confirm")));
         QCOMPARE(m_session->state(), CountdownSession::State::Disarmed);
         QCOMPARE(states.size(), 3);   // armed, firing, disarmed
         QVERIFY(!m_session->tickTimer()->isActive());
@@ -146,8 +151,56 @@ private slots:
         const QStringList records = QDir(m_session->hooks().RecordsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(records.size(), 1);
         const QByteArray journal = fileContent(QDir(m_session->hooks().RecordsFolder).filePath(records.first() + "/journal.jsonl"));
-        for (const char *event : {"\"armed\"", "\"fired\"", "\"outcome\""})
+        for (const char *event : {"\"armed\"", "\"aimed\"", "\"fired\"", "\"outcome\""})
             QVERIFY2(journal.contains(event), event);
+    }
+
+    // The last tick, come a little early, waits the moment out itself and fires at the first
+    // millisecond past it.
+    void theLastTickWaitsOutTheMoment()
+    {
+        QSignalSpy fired(m_session, &CountdownSession::fired);
+        m_session->arm(requestFor(QTime(12, 1), 5));
+        const double target = m_session->target();
+        double clock = target - 20 / msPerDay;
+        m_session->hooks().Now = [&clock] { return clock += 0.25 / msPerDay; };
+        m_session->tick();
+        QCOMPARE(fired.size(), 1);
+        const double late = (clock - target) * msPerDay;
+        QVERIFY2(late >= 1 && late < 2, qPrintable(QString::number(late)));
+    }
+
+    // Checks that fail ahead of the moment do not stop the bid: the moment checks anew, in full.
+    // Disarmed after the checks ahead, the record holds them on the disk.
+    void theChecksAheadOnlyPrepare()
+    {
+        int opened = 0;
+        m_rig->setUp = [&opened](FakeBidEnvironment &env) {
+            if (++opened == 1)
+                env.statuses[2] = Aim::Status::Missing;
+        };
+        QSignalSpy finished(m_session, &CountdownSession::finished);
+        m_session->arm(requestFor(QTime(12, 1), 5));
+        m_rig->now = m_session->target() - 500 / msPerDay;
+        m_session->tick();
+        QCOMPARE(opened, 1);
+        m_rig->log.clear();
+        m_rig->now = m_session->target() + 1 / msPerDay;
+        m_session->tick();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.first().first().value<BidResult>().ok());
+        QCOMPARE(m_rig->log.value(0), QStringLiteral("events"));
+        QVERIFY(!m_rig->log.contains(QStringLiteral("confirm")));
+
+        m_session->arm(requestFor(QTime(12, 1), 5));
+        m_rig->now = m_session->target() - 500 / msPerDay;
+        m_session->tick();
+        QCOMPARE(opened, 3);   // aimed, fired, aimed again
+        m_session->disarm(QStringLiteral("uživatel"));
+        const QString folder = QDir(m_session->hooks().RecordsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).last();
+        const QByteArray journal = fileContent(QDir(m_session->hooks().RecordsFolder).filePath(folder + "/journal.jsonl"));
+        QVERIFY(journal.contains("\"aimed\""));
+        QVERIFY(journal.contains("\"disarmed\""));
     }
 
     // Armed again while a bid is under way, the new countdown stays armed when the bid ends, and

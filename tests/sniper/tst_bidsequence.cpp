@@ -58,6 +58,28 @@ private slots:
         QVERIFY(!m_pending);
     }
 
+    // Aimed ahead, the moment waits for no round of events and confirms the targets in one
+    // trip; a check that fails ahead sends nothing, and the moment still checks everything.
+    void aimedAheadTheMomentOnlyConfirms()
+    {
+        BidAim aim;
+        QVERIFY(aimBid(m_env, true, &aim).ok());
+        QCOMPARE(aim.field.pixel, QPoint(100, 200));
+        QCOMPARE(aim.button.pixel, QPoint(300, 400));
+        QCOMPARE(m_log, (QStringList{"events", "forward", "check 2", "check 1", "covered? 100,200 300,400 500,600"}));
+        m_log.clear();
+        QVERIFY(placeBid(m_input, m_env, QStringLiteral("150"), true, m_pending, 10, true).ok());
+        QCOMPARE(m_log.mid(0, 6), (QStringList{"forward", "confirm", "check 2", "check 1",
+                                               "covered? 100,200 300,400 500,600", "clipboard 150"}));
+        QVERIFY(m_log.contains(QStringLiteral("bid clicked")));
+
+        init();
+        m_env.covered = 1;
+        QCOMPARE(aimBid(m_env, false, &aim).failure, BidFailure::WindowCovered);
+        QVERIFY(m_input.events.isEmpty());
+        QVERIFY(!m_log.contains(QStringLiteral("clipboard 150")));
+    }
+
     void checksAfterThePasteCountTowardsThePauses()
     {
         // Reading the field back takes 120 ms: the bid button still comes a second after the echo.

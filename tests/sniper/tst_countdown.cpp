@@ -129,21 +129,26 @@ private slots:
     {
         QTest::addColumn<double>("now");
         QTest::addColumn<double>("target");
+        QTest::addColumn<int>("lead");
         QTest::addColumn<int>("ms");
         const double ms = 1.0 / 86400000;
-        QTest::newRow("far away: the regular tick") << at(QTime(10, 0)) << at(QTime(10, 5)) << 100;
-        QTest::newRow("exactly one tick away") << at(QTime(10, 0)) << at(QTime(10, 0)) + 99 * ms << 100;
-        QTest::newRow("40 ms away: just past it") << at(QTime(10, 0)) << at(QTime(10, 0)) + 40 * ms << 41;
-        QTest::newRow("target reached, not yet later") << at(QTime(10, 0)) << at(QTime(10, 0)) << 1;
-        QTest::newRow("target behind") << at(QTime(10, 0, 1)) << at(QTime(10, 0)) << 1;
+        QTest::newRow("far away: the regular tick") << at(QTime(10, 0)) << at(QTime(10, 5)) << 0 << 100;
+        QTest::newRow("exactly one tick away") << at(QTime(10, 0)) << at(QTime(10, 0)) + 99 * ms << 0 << 100;
+        QTest::newRow("40 ms away: just past it") << at(QTime(10, 0)) << at(QTime(10, 0)) + 40 * ms << 0 << 41;
+        QTest::newRow("target reached, not yet later") << at(QTime(10, 0)) << at(QTime(10, 0)) << 0 << 1;
+        QTest::newRow("target behind") << at(QTime(10, 0, 1)) << at(QTime(10, 0)) << 0 << 1;
+        QTest::newRow("lead 30, 120 ms away: 30 ahead of it") << at(QTime(10, 0)) << at(QTime(10, 0)) + 120 * ms << 30 << 91;
+        QTest::newRow("lead 30, 129 ms away: the regular tick") << at(QTime(10, 0)) << at(QTime(10, 0)) + 129 * ms << 30 << 100;
+        QTest::newRow("lead 30, within the lead: at once") << at(QTime(10, 0)) << at(QTime(10, 0)) + 20 * ms << 30 << 1;
     }
     void nextTick()
     {
         QFETCH(double, now);
         QFETCH(double, target);
+        QFETCH(int, lead);
         QFETCH(int, ms);
-        QVERIFY(qAbs(nextTickMs(now, target, 100) - ms) <= 1);  // the day fraction rounds
-        QVERIFY(nextTickMs(now, target, 100) <= 100);
+        QVERIFY(qAbs(nextTickMs(now, target, 100, lead) - ms) <= 1);  // the day fraction rounds
+        QVERIFY(nextTickMs(now, target, 100, lead) <= 100);
     }
 
     void localeSeparators()

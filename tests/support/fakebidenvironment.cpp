@@ -137,3 +137,9 @@ bool FakeBidEnvironment::abandoned()
 {
     return closed;
 }
+
+std::optional<QList<Aim>> FakeBidEnvironment::aimAllAgain(const QList<int> &positions)
+{
+    note(QStringLiteral("confirm"));
+    return BidEnvironment::aimAllAgain(positions);
+}

@@ -48,6 +48,8 @@ public:
     std::optional<QPoint> screenPixel(int position) override;
     bool described(int position) override { return describedPositions.contains(position); }
     std::optional<Aim> aim(int position) override;
+    // Logged as "confirm" (one trip), then each position's check.
+    std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override;
     bool pageLoading() override { return loading; }
     std::optional<QString> valueAt(int position) override;
     int firstCovered(const QList<QPoint> &pixels) override;
