@@ -390,8 +390,8 @@ int main(int argc, char **argv)
     form.session()->hooks().OpenBidEnvironment = [&] {
         return std::make_unique<TimedBidEnvironment>(realEnvironment(), spent, timeline);
     };
-    const auto realInput = inside(&form).hooks().OpenInput;
-    inside(&form).hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
+    const auto realInput = form.session()->hooks().OpenInput;
+    form.session()->hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
     QObject::connect(form.session(), &CountdownSession::fired, [&timeline] { timeline.mark(QStringLiteral("fired")); });
     TickRecorder recorder(&form);
     form.session()->tickTimer()->installEventFilter(&recorder);

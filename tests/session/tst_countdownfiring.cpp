@@ -2,6 +2,7 @@
 #include "sniper/bidoutcome.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,7 +169,9 @@ private slots:
         m_session->setPanel([&] { return PanelValues{QStringLiteral("4321"), live, request.end, false}; });
         m_rig->now = m_session->target() - 500 / msPerDay;
         m_session->tick();
-        QVERIFY(m_rig->log.isEmpty());
+        // Half a second ahead the checks may run; nothing is moved, typed or pasted yet.
+        QVERIFY2(m_rig->log.filter(QRegularExpression(QStringLiteral("^(move|left|down|up|clipboard|bid clicked)"))).isEmpty(),
+                 qPrintable(m_rig->log.join(QLatin1Char('|'))));
         m_rig->now = m_session->target() + 2 / msPerDay;
         m_session->tick();
 
