@@ -1,7 +1,8 @@
 // What the queue costs. First the built program's start-up with 100 queued bids against an empty
 // queue, alternating runs: the time until the window shows "about:blank" and the memory of its
 // process tree then. Then the firing tick of a queued bid against a countdown armed by hand, in
-// the window itself with fake input. Run it under X:
+// the window itself with fake input, the queue holding 100 bids, the watch reading the page just
+// before the moment and the page still loading at it. Run it under X:
 //   tests/support/under-x.sh --wm build/bin/bench_queue [runs] [samples]   (0 runs: the ticks alone)
 #include "app/localscheme.h"
 #include "firinglateness.h"
@@ -89,8 +90,9 @@ int startup(int runs)
 
 int lateness(int samples)
 {
+    // The queue holds a hundred bids with the one that fires: 99 wait for later moments.
     FiringLateness window;
-    if (!window.start()) {
+    if (!window.start(hundredBids().mid(1))) {
         std::fprintf(stderr, "the window or its item page did not come up\n");
         return 1;
     }
@@ -111,7 +113,8 @@ int lateness(int samples)
     }
     if (late[0].isEmpty() || late[1].isEmpty())
         return 1;
-    std::printf("\nfiring tick after the moment (ms), %d samples each, fake input, tick 100 ms\n", samples);
+    std::printf("\nfiring tick after the moment (ms), %d samples each, fake input, 100 bids queued, "
+                "item page asked for %lld times\n", samples, qint64(window.pageRequests()));
     std::printf("%-24s %8s %8s %8s\n", "", "median", "p95", "max");
     for (int k = 0; k < 2; ++k)
         std::printf("%-24s %8.2f %8.2f %8.2f\n", names[k], median(late[k]), percentile(late[k], 0.95),

@@ -4,6 +4,7 @@
 #include "browser/tchromium.h"
 #include "sniper/countdown.h"
 #include "sniper/positions.h"
+#include "sniper/queuefile.h"
 #include "mainwindowtest.h"
 #include "session/queueserver.h"
 #include "session/queuestore.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,6 +28,10 @@ constexpr double msPerDay = 86400000.0;
 constexpr int aheadMs = 1200;
 constexpr int loadLeadMs = 2000;
 constexpr int seconds = 2;
+// The watch reads the page again this long before the moment, and the page takes this long to
+// answer.
+constexpr int watchLeadMs = 400;
+constexpr int pageDelayMs = 350;
 
 QueueServer *queueOf(const TMain_Form *form)
 {
@@ -39,14 +46,27 @@ FiringLateness::~FiringLateness()
     delete m_form;
 }
 
-bool FiringLateness::start()
+bool FiringLateness::start(const QList<QueuedBid> &waiting)
 {
     if (!m_server.start() || !m_dir.isValid())
         return false;
-    m_server.setRoute("/item", QByteArray("<html><head><title>Lampa</title></head><body>Lampa</body></html>"));
+    // The page answers a moment after it is asked for: the watch's reload shortly before the
+    // moment is still arriving when the countdown fires.
+    TestHttpServer::Response item;
+    item.body = QByteArray("<html><head><title>Lampa</title></head><body>Lampa</body></html>");
+    item.delayMs = pageDelayMs;
+    m_server.setRoute("/item", item);
+    if (!QDir().mkpath(QFileInfo(QueueServer::defaultPath()).path())
+        || !writeQueueFile(QueueServer::defaultPath(), waiting))
+        return false;
     TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &m_log);
     hooks.RecordsFolder = m_dir.filePath(QStringLiteral("prihozy"));
+    hooks.Watch.checkLeadMs = watchLeadMs;
+    hooks.Watch.recheckMs = watchLeadMs;
+    hooks.Watch.quietMs = 100;
     m_form = new TMain_Form(&m_profile, hooks);
+    if (queueOf(m_form)->store()->bids().size() != waiting.size())
+        return false;
     queueOf(m_form)->Timing.loadLeadMs = loadLeadMs;
     queueOf(m_form)->Timing.announceMs = loadLeadMs + 1000;
     m_form->show();
@@ -89,14 +109,27 @@ std::optional<double> FiringLateness::armedByQueue()
     m_late.reset();
     if (!queueOf(m_form)->store()->add(bid, m_form->session()->hooks().Now()).isEmpty())
         return std::nullopt;
-    return awaitFiring();
+    return awaitFiring(bid.url);
 }
 
-std::optional<double> FiringLateness::awaitFiring()
+qsizetype FiringLateness::pageRequests() const
+{
+    return m_server.requestsFor("/item").size();
+}
+
+std::optional<double> FiringLateness::awaitFiring(const QString &queuedUrl)
 {
     // Fired, and the bid done, before the next arming.
+    const auto pending = [this, &queuedUrl] {
+        for (const QueuedBid &bid : queueOf(m_form)->store()->bids()) {
+            if (bid.url == queuedUrl)
+                return bid.state == QueueState::Waiting || bid.state == QueueState::Checking
+                    || bid.state == QueueState::Bidding;
+        }
+        return false;
+    };
     const QDeadlineTimer limit(15000);
-    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || queueOf(m_form)->store()->anyPending()))
+    while (!limit.hasExpired() && (!m_late || m_form->session()->isArmed() || pending()))
         QTest::qWait(10);
     QTest::qWait(50);
     return m_late;
