@@ -225,7 +225,7 @@ private:
 
 bool load(TMain_Form &form, const QUrl &url)
 {
-    QSignalSpy loaded(browserOf(&form)->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loaded(browserOf(&form)->mainPage(), &QWebEnginePage::loadFinished);
     browserOf(&form)->NavigateTo(url.toString());
     return loaded.wait(20000) && loaded.last().first().toBool();
 }

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         server.setRoute("/item", page);
         QEventLoop loaded;
         const QMetaObject::Connection done =
-            QObject::connect(browserOf(&form)->page(), &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
+            QObject::connect(browserOf(&form)->mainPage(), &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
         browserOf(&form)->NavigateTo(server.url(QStringLiteral("/item")).toString());
         loaded.exec();
         QObject::disconnect(done);

@@ -80,7 +80,7 @@ bool FiringLateness::start(const QList<QueuedBid> &waiting)
         if (!m_late)
             m_late = (m_form->session()->hooks().Now() - target) * msPerDay;
     });
-    QSignalSpy loaded(browserOf(m_form)->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loaded(browserOf(m_form)->mainPage(), &QWebEnginePage::loadFinished);
     browserOf(m_form)->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
     return loaded.wait(20000);
 }

@@ -17,6 +17,6 @@ int main(int argc, char *argv[])
     return kavelinMain(argc, argv, [](TMain_Form &form) {
         std::printf("queue %lld\n", qint64(control<QueueServer>(&form, "Fronta")->store()->bids().size()));
         std::fflush(stdout);
-        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->page());
+        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->mainPage());
     });
 }

@@ -10,6 +10,6 @@
 int main(int argc, char *argv[])
 {
     return kavelinMain(argc, argv, [](TMain_Form &form) {
-        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->page());
+        reportWhenReady(&form, control<TChromium>(&form, "Chromium1")->mainPage());
     });
 }

@@ -10,7 +10,7 @@ BrowserItemPage::BrowserItemPage(TChromium *browser, QObject *parent)
     : ItemPage(parent)
     , m_browser(browser)
 {
-    connect(browser->page(), &QWebEnginePage::loadFinished, this, &ItemPage::loadFinished);
+    connect(browser->mainPage(), &QWebEnginePage::loadFinished, this, &ItemPage::loadFinished);
 }
 
 QString BrowserItemPage::address() const
@@ -20,7 +20,7 @@ QString BrowserItemPage::address() const
 
 QString BrowserItemPage::title() const
 {
-    return m_browser ? m_browser->page()->title() : QString();
+    return m_browser ? m_browser->mainPage()->title() : QString();
 }
 
 void BrowserItemPage::navigate(const QString &address)

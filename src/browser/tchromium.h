@@ -40,7 +40,8 @@ public:
     void RequestSource(std::function<void(const QString &)> done);
 
     BrowserView *view() const { return m_view; }
-    BrowserPage *page() const { return m_page; }
+    // The main browser's page; each pop-up has a page of its own.
+    BrowserPage *mainPage() const { return m_page; }
     QList<BrowserView *> popups() const;
 
 signals:

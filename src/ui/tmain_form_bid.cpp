@@ -66,7 +66,7 @@ ArmRequest TMain_Form::panelRequest() const
 {
     ArmRequest request;
     request.address = Chromium1->CurrentUrl();
-    request.title = Chromium1->page()->title();
+    request.title = Chromium1->mainPage()->title();
     request.end = doKonce_DTP->dateTime();
     request.tomorrow = Zitra_CheckBox->isChecked();
     request.seconds = Sekund1_Edit->text();

@@ -49,7 +49,7 @@ void TMain_Form::Chromium1ContextMenuCommand(TChromium *, const ContextMenuParam
     // The point where the menu was opened, in screen pixels, where the view stood on the page,
     // and what lies there: the bid finds the spot again from these and checks it.
     const ScreenPoint point{params.screenPixel.x(), params.screenPixel.y()};
-    QWebEnginePage *page = Chromium1->page();
+    QWebEnginePage *page = Chromium1->mainPage();
     const PageProbe probe(page);
     const PagePlace place{params.viewPos, scrollOffsetFrom(probe.run(scrollOffsetScript()).value_or(QVariant()))};
     const QPointF css = QPointF(params.viewPos) / page->zoomFactor();

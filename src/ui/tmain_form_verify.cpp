@@ -33,7 +33,7 @@ void TMain_Form::OveritPozice_BTTClick()
     for (int position : {1, 2, 3}) {
         const PositionCheck check = checkPosition(*env, position);
         if (check.ok && env->described(position))
-            PageProbe(Chromium1->page()).run(outlineScript(position, QString::fromLatin1(outlineColours[position - 1])));
+            PageProbe(Chromium1->mainPage()).run(outlineScript(position, QString::fromLatin1(outlineColours[position - 1])));
         QString line = check.text;
         if (position == 3 && !check.ok && env->screenPixel(3))
             line += QStringLiteral(" Pozice 3 se hledá až na stránce potvrzení příhozu.");
@@ -41,6 +41,6 @@ void TMain_Form::OveritPozice_BTTClick()
     }
     // The page stays where the field is, as it will for the bid.
     if (env->described(1))
-        PageProbe(Chromium1->page()).run(placeScript({{-1, -1, 1, false}}));
+        PageProbe(Chromium1->mainPage()).run(placeScript({{-1, -1, 1, false}}));
     showMessage(QStringLiteral("Pozice na této stránce:\n\n") + lines.join(QStringLiteral("\n\n")), this);
 }

@@ -60,14 +60,14 @@ WindowBidEnvironment::WindowBidEnvironment(QWidget *window, TChromium *browser, 
 {
     m_clock.start();
     qApp->installEventFilter(this);
-    connect(browser->page(), &QWebEnginePage::loadStarted, this, [this] {
+    connect(browser->mainPage(), &QWebEnginePage::loadStarted, this, [this] {
         if (m_watchingLoads) {
             m_loadStarted = true;
             m_loadFinished = false;
             m_loadFailed = false;
         }
     });
-    connect(browser->page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(browser->mainPage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (m_watchingLoads && m_loadStarted) {
             m_loadFinished = ok;
             m_loadFailed = !ok;
@@ -167,13 +167,13 @@ QPointF WindowBidEnvironment::cssPoint(int position)
         const qreal ratio = view->devicePixelRatioF();
         inView = view->mapFromGlobal(QPointF(point.screen.x / ratio, point.screen.y / ratio));
     }
-    return inView / m_browser->page()->zoomFactor();
+    return inView / m_browser->mainPage()->zoomFactor();
 }
 
 QPoint WindowBidEnvironment::screenOf(QPointF css)
 {
     BrowserView *view = m_browser->view();
-    const QPointF inView = css * m_browser->page()->zoomFactor();
+    const QPointF inView = css * m_browser->mainPage()->zoomFactor();
     const QPointF global = view->mapToGlobal(inView);
     const qreal ratio = view->devicePixelRatioF();
     return QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
@@ -211,7 +211,7 @@ std::optional<Aim> WindowBidEnvironment::aimAgain(int position)
     // (a script drew the form anew), it is looked up again.
     if (!m_browser || !described(position))
         return aim(position);
-    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(placeScript({{-1, -1, position, false}}));
+    const std::optional<QVariant> answer = PageProbe(m_browser->mainPage()).run(placeScript({{-1, -1, position, false}}));
     if (!answer)
         return std::nullopt;
     const std::optional<Placement> placement = placementsFrom(*answer).value(0);
@@ -232,7 +232,7 @@ std::optional<QList<Aim>> WindowBidEnvironment::aimAllAgain(const QList<int> &po
             return BidEnvironment::aimAllAgain(positions);
         again.append({-1, -1, position, position == 2});
     }
-    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(placeScript(again));
+    const std::optional<QVariant> answer = PageProbe(m_browser->mainPage()).run(placeScript(again));
     if (!answer)
         return std::nullopt;
     const QList<std::optional<Placement>> placements = placementsFrom(*answer);
@@ -254,7 +254,7 @@ std::optional<Aim> WindowBidEnvironment::aimAtPoint(int position)
     const QPointF at = cssPoint(position);
     const TaughtPoint &point = taught(position);
     const std::optional<QPoint> scroll = point.place ? std::optional<QPoint>(point.place->scroll) : std::nullopt;
-    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(elementAtScript(at.x(), at.y(), scroll));
+    const std::optional<QVariant> answer = PageProbe(m_browser->mainPage()).run(elementAtScript(at.x(), at.y(), scroll));
     const std::optional<QPoint> pixel = screenPixel(position);
     if (!answer || !pixel)
         return std::nullopt;
@@ -286,7 +286,7 @@ std::optional<QList<Aim>> WindowBidEnvironment::lookUp(const QList<int> &positio
     QList<PageElement> elements;
     for (int position : std::as_const(wanted))
         elements.append(taught(position).element);
-    const PageProbe probe(m_browser->page());
+    const PageProbe probe(m_browser->mainPage());
     const std::optional<QVariant> answer =
         probe.run(lookupScript(elements, cssPoint(positions.first()), positions.contains(3)));
     if (!answer)
@@ -343,7 +343,7 @@ std::optional<QString> WindowBidEnvironment::valueAt(int position)
         const QPointF at = cssPoint(position);
         script = valueAtScript(at.x(), at.y());
     }
-    const std::optional<QVariant> answer = PageProbe(m_browser->page()).run(script);
+    const std::optional<QVariant> answer = PageProbe(m_browser->mainPage()).run(script);
     if (!answer)
         return std::nullopt;
     return answer->toString();

@@ -24,7 +24,7 @@ using webtest::pageTimeout;
 
 bool loadAndWait(TChromium &host, const QUrl &url)
 {
-    return webtest::loadAndWait(*host.page(), [&] { host.NavigateTo(url.toString()); });
+    return webtest::loadAndWait(*host.mainPage(), [&] { host.NavigateTo(url.toString()); });
 }
 
 // A real key press through the X server, as a user's typing arrives.
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(loadAndWait(*m_host, m_server.url(path)));
         if (!script.isEmpty()) {
             browse.clear();
-            QVERIFY(webtest::loadAndWait(*m_host->page(), [&] { m_host->page()->runJavaScript(script); }));
+            QVERIFY(webtest::loadAndWait(*m_host->mainPage(), [&] { m_host->mainPage()->runJavaScript(script); }));
         }
         bool seen = false;
         for (const QList<QVariant> &args : browse) {
@@ -203,7 +203,7 @@ private slots:
         connect(m_host, &TChromium::OnBeforeBrowse, this,
                 [](TChromium *, const QUrl &url, bool, bool, bool &result) { result = url.path() == QLatin1String("/second"); });
         m_server.clearRequests();
-        QSignalSpy finished(m_host->page(), &QWebEnginePage::loadFinished);
+        QSignalSpy finished(m_host->mainPage(), &QWebEnginePage::loadFinished);
         m_host->NavigateTo(m_server.url(QStringLiteral("/second")).toString());
         QVERIFY(finished.wait(pageTimeout));
         QCOMPARE(finished.last().first().toBool(), false);
@@ -244,7 +244,7 @@ private slots:
         QSignalSpy browse(m_host, &TChromium::OnBeforeBrowse);
         QSignalSpy address(m_host, &TChromium::OnAddressChange);
         m_server.clearRequests();
-        m_host->page()->runJavaScript(open);
+        m_host->mainPage()->runJavaScript(open);
         QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().size(), 1, pageTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsFor("/titled").size() >= 1, pageTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(m_host->popups().first()->windowTitle(), QStringLiteral("Aukce \u010D. 5"), pageTimeout);
@@ -412,7 +412,7 @@ private:
 
     QVariant runScript(const QString &script)
     {
-        return webtest::runJs(*m_host->page(), script);
+        return webtest::runJs(*m_host->mainPage(), script);
     }
 
     TestHttpServer m_server;

@@ -85,7 +85,7 @@ private slots:
     void endTimeWrittenByScriptAfterLoad()
     {
         load("/late");
-        QTRY_COMPARE_WITH_TIMEOUT(browserOf(m_form)->page()->title(), QStringLiteral("ok"), pageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(browserOf(m_form)->mainPage()->title(), QStringLiteral("ok"), pageTimeout);
         readButton()->click();
         QCOMPARE(picker()->time(), QTime(7, 8, 9));
     }
@@ -171,7 +171,7 @@ private:
 
     void load(const QByteArray &path)
     {
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] {
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] {
             browserOf(m_form)->NavigateTo(m_server.url(QString::fromLatin1(path)).toString());
         }));
     }

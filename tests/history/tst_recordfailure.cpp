@@ -62,7 +62,7 @@ private slots:
                                        + sitemarkup::endTimeMarker + end.toString(QStringLiteral("HH:mm:ss")).toUtf8()
                                        + "</span></p></body></html>");
         const QString url = m_server.url(QStringLiteral("/item")).toString();
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] { browserOf(m_form)->NavigateTo(url); }));
 
         control<QDateTimeEdit>(m_form, "doKonce_DTP")->setTime(end);
         control<QLineEdit>(m_form, "castka1_edit")->setText(QStringLiteral("777"));

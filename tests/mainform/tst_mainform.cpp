@@ -58,7 +58,7 @@ private slots:
     {
         QCOMPARE(control<QDateTimeEdit>(m_form, "doKonce_DTP")->dateTime(), QDateTime(QDate::currentDate(), QTime(1, 0)));
         QCOMPARE(clockLabel()->text(), QString());
-        QCOMPARE(browserOf(m_form)->page()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(browserOf(m_form)->mainPage()->requestedUrl(), QUrl(QStringLiteral("about:blank")));
         QCOMPARE(m_form->session()->isArmed(), false);
         QCOMPARE(m_form->session()->keepAliveTimer()->isActive(), false);
     }
@@ -156,7 +156,7 @@ private slots:
     {
         QVERIFY(navigate(QStringLiteral("/typed")));
         QSignalSpy address(browserOf(m_form), &TChromium::OnAddressChange);
-        browserOf(m_form)->page()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
+        browserOf(m_form)->mainPage()->runJavaScript(QStringLiteral("window.open('/', '_blank')"));
         const QString popup = m_server.url(QStringLiteral("/")).toString();
         const auto popupAt = [&] {
             for (const QList<QVariant> &args : address)
@@ -177,7 +177,7 @@ private slots:
         const QString typed = m_server.url(QStringLiteral("/typed")).toString() + QStringLiteral("?q=žluťoučký kůň");
         addressBox()->setText(typed);
         m_server.clearRequests();
-        QWebEnginePage *page = browserOf(m_form)->page();
+        QWebEnginePage *page = browserOf(m_form)->mainPage();
         QVERIFY(webtest::loadAndWait(*page, [this] { QTest::keyClick(addressBox(), Qt::Key_Return); }));
         QCOMPARE(m_server.requestsFor("/typed").size(), 1);
         QCOMPARE(QUrl::fromPercentEncoding(m_server.requestsFor("/typed").first().query), QStringLiteral("q=žluťoučký kůň"));
@@ -239,7 +239,7 @@ private:
     bool navigate(const QString &path)
     {
         const QString address = m_server.url(path).toString();
-        return webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(address); });
+        return webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] { browserOf(m_form)->NavigateTo(address); });
     }
 
     // A control's place in the window's client area.

@@ -249,7 +249,7 @@ private:
 
     void load(const QUrl &url)
     {
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
     }
 
     // From the item's page: the end read by "načíst čas", the seconds and the amount typed, live

@@ -154,7 +154,7 @@ private:
     void load(const QString &path)
     {
         const QString url = m_server.url(path).toString();
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] { browserOf(m_form)->NavigateTo(url); }));
     }
 
     FakeScreenSaver m_saver;

@@ -144,12 +144,12 @@ private:
     }
     void load(const QUrl &url)
     {
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(), [&] { browserOf(m_form)->NavigateTo(url.toString()); }));
     }
     QVariant run(const QString &script)
     {
         std::optional<QVariant> answer;
-        browserOf(m_form)->page()->runJavaScript(script, [&answer](const QVariant &value) { answer = value; });
+        browserOf(m_form)->mainPage()->runJavaScript(script, [&answer](const QVariant &value) { answer = value; });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), pageTimeout); }();
         return answer.value_or(QVariant());
     }

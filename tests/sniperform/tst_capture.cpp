@@ -44,7 +44,7 @@ private slots:
         m_form->resize(1000, 800);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->page(),
+        QVERIFY(webtest::loadAndWait(*browserOf(m_form)->mainPage(),
                                      [this] { browserOf(m_form)->NavigateTo(m_server.url().toString()); }));
     }
 

@@ -117,7 +117,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Pozice 2 (tlačítko Přihodit na stránce zboží): nalezen prvek <button id=\"bid\"")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("se hledá až na stránce potvrzení")), qPrintable(text));
         // Outlined in the page: what was found, not what stands where it was taught.
-        const QString outlines = webtest::runJs(*browserOf(m_form)->page(),
+        const QString outlines = webtest::runJs(*browserOf(m_form)->mainPage(),
             QStringLiteral("['amount', 'bid', 'search', 'watch'].map(function (id) {"
                            " return document.getElementById(id).style.outlineStyle || '-'; }).join(' ')")).toString();
         QCOMPARE(outlines, QStringLiteral("solid solid - -"));
@@ -127,7 +127,7 @@ private:
     void load(const QUrl &url)
     {
         // A page that the last bid set loading may finish over this one: loaded until it stands.
-        QWebEnginePage &page = *browserOf(m_form)->page();
+        QWebEnginePage &page = *browserOf(m_form)->mainPage();
         QTRY_VERIFY_WITH_TIMEOUT(webtest::loadAndWait(page, url) && page.url() == url, pageTimeout);
     }
 
