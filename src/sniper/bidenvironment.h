@@ -59,14 +59,7 @@ public:
     // page did not answer.
     virtual std::optional<QList<Aim>> aimAll(const QList<int> &positions)
     {
-        QList<Aim> aims;
-        for (int position : positions) {
-            const std::optional<Aim> one = aim(position);
-            if (!one)
-                return std::nullopt;
-            aims.append(*one);
-        }
-        return aims;
+        return eachAim(positions, [this](int position) { return aim(position); });
     }
     // Position again, once aim has found it: where that element stands now, looked up anew
     // only when it is gone.
@@ -75,14 +68,7 @@ public:
     // last of them where the page stands afterwards.
     virtual std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions)
     {
-        QList<Aim> aims;
-        for (int position : positions) {
-            const std::optional<Aim> one = aimAgain(position);
-            if (!one)
-                return std::nullopt;
-            aims.append(*one);
-        }
-        return aims;
+        return eachAim(positions, [this](int position) { return aimAgain(position); });
     }
     // The value of the field that aim(position) found; nothing when the page did not answer or
     // no field is there.
@@ -103,4 +89,19 @@ public:
     virtual qint64 clockMs() = 0;
     // A step of the bid for its record: what was checked and found, what was sent.
     virtual void note(const QString &event, const QJsonObject &fields = {}) { Q_UNUSED(event) Q_UNUSED(fields) }
+
+private:
+    // Each position aimed at by one in turn; nothing as soon as the page does not answer.
+    template <typename AimOne>
+    static std::optional<QList<Aim>> eachAim(const QList<int> &positions, AimOne aimOne)
+    {
+        QList<Aim> aims;
+        for (int position : positions) {
+            const std::optional<Aim> one = aimOne(position);
+            if (!one)
+                return std::nullopt;
+            aims.append(*one);
+        }
+        return aims;
+    }
 };
