@@ -91,6 +91,10 @@ public:
         // Other threads deliver their events through here too.
         if (!timeline || timeline->targetMs == 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
+        // The receiver may be gone once its event is handled (a deferred delete): what it was
+        // is taken before.
+        const int type = int(event->type());
+        const char *className = receiver->metaObject()->className();
         m_inner.append(false);
         QElapsedTimer took;
         took.start();
@@ -99,8 +103,7 @@ public:
         const bool slowerInside = m_inner.takeLast();
         if (ms >= 8) {
             if (!slowerInside)
-                stalls[QStringLiteral("%1 %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()))]
-                    .append(ms);
+                stalls[QStringLiteral("%1 %2").arg(type).arg(QLatin1String(className))].append(ms);
             if (!m_inner.isEmpty())
                 m_inner.last() = true;
         }
