@@ -1,5 +1,5 @@
 // Every arming leaves a record: its journal with millisecond times, the page as it stood at
-// firing and three seconds after the last click. A record that cannot be written is told; the
+// firing and three seconds after the last click (or once a bid that follows closely is done). A record that cannot be written is told; the
 // bid goes on.
 #include "session/countdownsession.h"
 
@@ -12,6 +12,10 @@
 namespace {
 // How long after the last click the page is kept as the site answered.
 constexpr int afterMs = 3000;
+// The page is not kept this close before another bid's moment, but looked at again after a while.
+constexpr double clearOfMomentMs = 1500;
+constexpr int retryAfterMs = 250;
+constexpr double msPerDay = 86400000.0;
 }
 
 void CountdownSession::startRecord(qint32 seconds)
@@ -86,8 +90,20 @@ void CountdownSession::recordOutcome(const std::shared_ptr<BidRecord> &record, c
     if (m_record == record)
         m_record.reset();
     record->release();
-    QTimer::singleShot(afterMs, m_page, [this, record] {
-        record->keep(QStringLiteral("after.png"), m_page->picture());
-        m_page->requestSource([record](const QString &html) { record->keep(QStringLiteral("after.html"), html.toUtf8()); });
-    });
+    QTimer::singleShot(afterMs, m_page, [this, record] { keepAfter(record); });
+}
+
+void CountdownSession::keepAfter(const std::shared_ptr<BidRecord> &record)
+{
+    // Taking the picture holds the event loop for tens of milliseconds: not while another bid
+    // is under way or its moment is near (a queue's bids may follow one another closely); the
+    // page is then kept once that bid is done.
+    const bool nearBid = m_state == State::Firing
+        || (m_state == State::Armed && (m_target - m_hooks.Now()) * msPerDay < clearOfMomentMs);
+    if (nearBid) {
+        QTimer::singleShot(retryAfterMs, m_page, [this, record] { keepAfter(record); });
+        return;
+    }
+    record->keep(QStringLiteral("after.png"), m_page->picture());
+    m_page->requestSource([record](const QString &html) { record->keep(QStringLiteral("after.html"), html.toUtf8()); });
 }

@@ -134,6 +134,7 @@ private:
     void startRecord(qint32 seconds);
     std::shared_ptr<BidRecord> recordFiring();
     void recordOutcome(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent);
+    void keepAfter(const std::shared_ptr<BidRecord> &record);
 
     SessionHooks m_hooks;
     ItemPage *m_page;
