@@ -69,6 +69,12 @@ private slots:
         delete m_form;
     }
 
+    // What an earlier case left unanswered is not this case's.
+    void init()
+    {
+        m_answerer.seen.clear();
+    }
+
     void theBidFindsWhatWasTaught_data()
     {
         QTest::addColumn<int>("kind");
@@ -92,9 +98,10 @@ private slots:
         load(m_site.url(path));
         m_site.clear();
         QVERIFY(fire(amount, live));
-        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"));
-        QCOMPARE(m_answerer.texts(), QStringList());   // no question at arming, no failure
-        m_answerer.seen.clear();
+        // No question at arming, no failure; what was said tells why when there was.
+        QVERIFY2(control<QLabel>(m_form, "Stav_Label")->text() == QStringLiteral("HOTOVO") && m_answerer.texts().isEmpty(),
+                 qPrintable(control<QLabel>(m_form, "Stav_Label")->text() + QLatin1Char(' ')
+                            + m_answerer.texts().join(QLatin1Char('|'))));
         QTRY_COMPARE_WITH_TIMEOUT(m_site.bids().size(), 1, pageTimeout);
         const QList<FakeAuctionSite::Arrival> bids = m_site.bids();
         QCOMPARE(bids.first().item, QString::fromUtf8(path));
@@ -112,7 +119,6 @@ private slots:
         control<QPushButton>(m_form, "OveritPozice_BTT")->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_answerer.texts().size(), 1, pageTimeout);
         const QString text = m_answerer.texts().first();
-        m_answerer.seen.clear();
         QVERIFY2(text.contains(QStringLiteral("Pozice 1 (pole pro výši příhozu): nalezen prvek <input id=\"amount\"")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Pozice 2 (tlačítko Přihodit na stránce zboží): nalezen prvek <button id=\"bid\"")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("se hledá až na stránce potvrzení")), qPrintable(text));

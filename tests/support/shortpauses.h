@@ -34,6 +34,7 @@ public:
     std::optional<Aim> aim(int position) override { return m_inner->aim(position); }
     std::optional<QList<Aim>> aimAll(const QList<int> &positions) override { return m_inner->aimAll(positions); }
     std::optional<Aim> aimAgain(int position) override { return m_inner->aimAgain(position); }
+    std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override { return m_inner->aimAllAgain(positions); }
     std::optional<QString> valueAt(int position) override { return m_inner->valueAt(position); }
     int firstCovered(const QList<QPoint> &pixels) override { return m_inner->firstCovered(pixels); }
     bool hasKeyboard() override { return m_inner->hasKeyboard(); }
