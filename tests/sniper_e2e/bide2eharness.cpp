@@ -108,11 +108,18 @@ QPoint BidEndToEnd::inPanel(const QPoint &contentPoint) const
 void BidEndToEnd::navigate(const QUrl &url)
 {
     const qsizetype before = m_site.server().requestsFor("/painted").size();
-    click(m_client.topLeft() + QPoint(200, addressHeight / 2));
-    keys({QStringLiteral("ctrl+a")});
-    type(url.toString());
-    keys({QStringLiteral("Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_site.server().requestsFor("/painted").size() > before, 20000);
+    const auto painted = [&] { return m_site.server().requestsFor("/painted").size() > before; };
+    // Under load the keys may reach a window that is still settling after it came up: when the
+    // page has not come, the address is typed once more (the same address again does no harm).
+    for (int attempt = 0; attempt < 3 && !painted(); ++attempt) {
+        activate(m_window);
+        click(m_client.topLeft() + QPoint(200, addressHeight / 2));
+        keys({QStringLiteral("ctrl+a")});
+        type(url.toString());
+        keys({QStringLiteral("Return")});
+        (void)QTest::qWaitFor(painted, 10000);
+    }
+    QVERIFY2(painted(), qPrintable(url.toString()));
 }
 
 void BidEndToEnd::capture(const QRect &onPage, int position)
