@@ -3,7 +3,6 @@
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "sniper/countdown.h"
-#include "sniper/positions.h"
 #include "sniper/queuefile.h"
 #include "mainwindowtest.h"
 #include "session/queueserver.h"
@@ -69,13 +68,8 @@ bool FiringLateness::start(const QList<QueuedBid> &waiting)
         return false;
     queueOf(m_form)->Timing.loadLeadMs = loadLeadMs;
     queueOf(m_form)->Timing.announceMs = loadLeadMs + 1000;
-    m_form->show();
-    if (!QTest::qWaitForWindowExposed(m_form))
+    if (!showWithPointsTaught(m_form))
         return false;
-    for (int position : {1, 2, 3}) {
-        if (!writePosition(m_form->SettingsPath(), position, {1, 1}, nullptr))
-            return false;
-    }
     connect(m_form->session(), &CountdownSession::fired, this, [this](double target) {
         if (!m_late)
             m_late = (m_form->session()->hooks().Now() - target) * msPerDay;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace xsession;
@@ -107,8 +108,14 @@ QPoint BidEndToEnd::inPanel(const QPoint &contentPoint) const
 
 void BidEndToEnd::navigate(const QUrl &url)
 {
-    const qsizetype before = m_site.server().requestsFor("/painted").size();
-    const auto painted = [&] { return m_site.server().requestsFor("/painted").size() > before; };
+    // Each page reports its own path once painted; a page loaded before may still report late.
+    const auto paintedCount = [&] {
+        const QList<TestHttpServer::Request> reports = m_site.server().requestsFor("/painted");
+        return std::count_if(reports.begin(), reports.end(),
+                             [&](const TestHttpServer::Request &r) { return r.query == url.path().toUtf8(); });
+    };
+    const auto before = paintedCount();
+    const auto painted = [&] { return paintedCount() > before; };
     // Under load the keys may reach a window that is still settling after it came up: when the
     // page has not come, the address is typed once more (the same address again does no harm).
     for (int attempt = 0; attempt < 3 && !painted(); ++attempt) {
