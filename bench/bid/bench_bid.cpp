@@ -36,27 +36,55 @@
 #include <numeric>
 #include <type_traits>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int armings = 20;
 
-// Records the moment of every tick of the countdown timer, as it is delivered.
+// The main thread's own account so far: the times the kernel took it off a processor while it
+// could have run, and the processor time it has had.
+struct ThreadUsage
+{
+    long preempted = 0;
+    double cpuMs = 0;
+    static ThreadUsage now()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+        return {usage.ru_nivcsw, ms(usage.ru_utime) + ms(usage.ru_stime)};
+    }
+};
+
+// Records the moment of every tick of the countdown timer, as it is delivered, and the main
+// thread's account then.
 class TickRecorder : public QObject
 {
 public:
     explicit TickRecorder(TMain_Form *form) : m_form(form) {}
     QList<double> ticks;
+    QList<ThreadUsage> usage;
+    ThreadUsage atFiring;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer)
+        if (event->type() == QEvent::Timer) {
             ticks.append(m_form->session()->hooks().Now());
+            usage.append(ThreadUsage::now());
+        }
         return false;
     }
 
 private:
     TMain_Form *m_form;
 };
+
+// The wall clock in milliseconds since the epoch, to the microsecond.
+double nowMs()
+{
+    return double(std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
 
 // When each step of a firing ended, in milliseconds after the moment of the bid; the first of
 // each name counts.
@@ -66,8 +94,7 @@ struct Timeline
     QList<QPair<QString, double>> steps;
     void mark(const QString &what)
     {
-        const double at = double(std::chrono::duration_cast<std::chrono::microseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch()).count()) / 1000.0;
+        const double at = nowMs();
         if (targetMs == 0)
             return;
         int seen = 0;
@@ -85,6 +112,8 @@ public:
     using QApplication::QApplication;
     Timeline *timeline = nullptr;
     QMap<QString, QList<double>> stalls;   // "event type receiver class": their lengths
+    struct Held { QString what; double startMs, ms; };   // start: ms after the moment
+    QList<Held> held;   // this arming's deliveries of 2 ms or more, in order
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -96,11 +125,14 @@ public:
         const int type = int(event->type());
         const char *className = receiver->metaObject()->className();
         m_inner.append(false);
+        const double startMs = nowMs() - double(timeline->targetMs);
         QElapsedTimer took;
         took.start();
         const bool result = QApplication::notify(receiver, event);
         const double ms = took.nsecsElapsed() / 1e6;
         const bool slowerInside = m_inner.takeLast();
+        if (ms >= 2 && !slowerInside)
+            held.append({QStringLiteral("%1 %2").arg(type).arg(QLatin1String(className)), startMs, ms});
         if (ms >= 8) {
             if (!slowerInside)
                 stalls[QStringLiteral("%1 %2").arg(type).arg(QLatin1String(className))].append(ms);
@@ -258,6 +290,8 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         QTest::qWait(300);
         site.clear();
         recorder.ticks.clear();
+        recorder.usage.clear();
+        static_cast<StallingApplication *>(qApp)->held.clear();
         spent.clear();
         const QString amountText = QString::number(1000 + 37 * i);
         control<QLineEdit>(&form, "castka1_edit")->setText(amountText);
@@ -286,8 +320,25 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
             }
         }
         for (const auto &step : std::as_const(timeline.steps)) {
-            if (step.first == QLatin1String("fired"))
-                run.tickLateness.values.append(step.second);
+            if (step.first != QLatin1String("fired"))
+                continue;
+            run.tickLateness.values.append(step.second);
+            // A late firing: the last ticks, and what held the main thread in the 100 ms before it.
+            if (step.second > 5.0) {
+                QString ticks;
+                for (qsizetype t = 0; t < recorder.ticks.size(); ++t) {
+                    const double at = (recorder.ticks[t] - target) * 86400000.0;
+                    if (at > -300.0 && at < 0)
+                        ticks += QStringLiteral(" %1 (preempted %2, cpu %3 ms)").arg(at, 0, 'f', 1)
+                                     .arg(recorder.atFiring.preempted - recorder.usage[t].preempted)
+                                     .arg(recorder.atFiring.cpuMs - recorder.usage[t].cpuMs, 0, 'f', 1);
+                }
+                std::printf("           fired %.1f ms late; ticks (ms after the moment; until the firing):%s\n", step.second, qPrintable(ticks));
+                for (const auto &h : std::as_const(static_cast<StallingApplication *>(qApp)->held))
+                    if (h.startMs + h.ms > -100.0 && h.startMs < step.second)
+                        std::printf("           fired %.1f ms late; held from %.1f ms for %.1f ms: %s\n", step.second,
+                                    h.startMs, h.ms, qPrintable(h.what));
+            }
         }
         const QDateTime moment = fromDays(target);
         const QList<FakeAuctionSite::Arrival> bids = site.bids();
@@ -395,8 +446,11 @@ int main(int argc, char **argv)
     };
     const auto realInput = form.session()->hooks().OpenInput;
     form.session()->hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
-    QObject::connect(form.session(), &CountdownSession::fired, [&timeline] { timeline.mark(QStringLiteral("fired")); });
     TickRecorder recorder(&form);
+    QObject::connect(form.session(), &CountdownSession::fired, [&timeline, &recorder] {
+        recorder.atFiring = ThreadUsage::now();
+        timeline.mark(QStringLiteral("fired"));
+    });
     form.session()->tickTimer()->installEventFilter(&recorder);
 
     const Run plain = armRepeatedly(form, site, site.itemUrl(), spent, timeline, recorder, answerer);
