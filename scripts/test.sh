@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 cd build
-ctest --output-on-failure -j2 "$@"
+# Three at a time on two cores: the tests mostly wait (the bids' real pauses, pages, servers),
+# and two at a time left the processors half idle.
+ctest --output-on-failure -j3 "$@"
