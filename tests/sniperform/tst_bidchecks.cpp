@@ -10,6 +10,7 @@
 #include "webtest.h"
 #include "webwait.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -133,6 +134,19 @@ private slots:
         browserOf(m_form)->NavigateTo(m_site.confirmationUrl(QStringLiteral("5")).toString());
         QVERIFY(m_env->awaitConfirmationPage(pageTimeout));
         QVERIFY(isClickable(targetAt(3).value_or(PageTarget())));
+    }
+
+    void aLongPauseServesEventsAndNeverEndsEarly()
+    {
+        // Served while the pause lasts, as the browser's work is; the last part is waited out
+        // without events, and the pause does not end before its time.
+        bool served = false;
+        QTimer::singleShot(50, m_form, [&served] { served = true; });
+        QElapsedTimer took;
+        took.start();
+        m_env->pause(300);
+        QVERIFY2(took.nsecsElapsed() >= 300000000, qPrintable(QString::number(took.nsecsElapsed())));
+        QVERIFY(served);
     }
 
 private:
