@@ -24,13 +24,6 @@ constexpr int clickWaitMs = 500;
 // How often a wait looks at what it waits for when no event says so.
 constexpr int lookEveryMs = 2;
 
-// A pause this long or longer serves events until this much before its end, and waits out the
-// rest without them: an event taken just before the end (a repaint of the window can take tens of
-// milliseconds where the display is drawn in software), or the wake-up of a thread on a busy
-// machine, would otherwise make the input that follows the pause late.
-constexpr int heldPauseFromMs = 200;
-constexpr int heldEndMs = 30;
-
 // Serves events until done() or ms have passed, done() looked at after every event and at least
 // every 2 ms. The thread waits for events rather than sleeping: the browser's work on the main
 // thread (the keys, the form's navigation) goes on the moment it comes, not at the next pass.
@@ -115,12 +108,7 @@ void WindowBidEnvironment::pause(int ms)
 {
     // The browser has to go on working meanwhile (the confirmation page loads in this time),
     // which it cannot do while the thread sleeps.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    waitUntil(ms >= heldPauseFromMs ? ms - heldEndMs : ms, [] { return false; });
-    const qint64 end = qint64(ms) * 1000000;
-    while (elapsed.nsecsElapsed() < end) {
-    }
+    waitUntil(ms, [] { return false; });
 }
 
 void WindowBidEnvironment::awaitClick()
