@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 // The countdown's tick; the last one before the moment is shortened to land a little ahead of
 // it, and waits the rest out itself: the event loop may be busy just then (a page loading, the
@@ -166,15 +169,15 @@ void CountdownSession::tick()
 
 double CountdownSession::awaitMoment()
 {
-    // Nothing else is let in meanwhile, and the thread never sleeps: on a busy machine a thread
-    // that sleeps even 0.1 ms may wait many milliseconds for a processor to wake up on. A clock
-    // that does not move (a test's) is given up on after the lead, and the tick goes on as any
-    // other.
+    // Nothing else is let in meanwhile; a clock that does not move (a test's) is given up on
+    // after the lead, and the tick goes on as any other.
     QElapsedTimer waited;
     waited.start();
     double now = m_hooks.Now();
-    while (!isLaterThan(now, m_target) && waited.elapsed() <= awaitLeadMs + 2)
+    while (!isLaterThan(now, m_target) && waited.elapsed() <= awaitLeadMs + 2) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
         now = m_hooks.Now();
+    }
     return now;
 }
 
