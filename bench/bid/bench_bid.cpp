@@ -66,6 +66,7 @@ public:
     QList<double> ticks;
     QList<ThreadUsage> usage;
     ThreadUsage atFiring;
+    double firedFor = 0;   // the moment the session fired for, in its days
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Timer) {
@@ -268,6 +269,7 @@ bool load(TMain_Form &form, const QUrl &url)
 struct Run
 {
     Figures tickLateness, lastTickAhead, bidOverhead, confirmOverhead;
+    Figures moved;   // how far the site's clock moved the moment after arming, where it did
     QMap<QString, Figures> checks;
     QMap<QString, Figures> steps;   // when each step ended, ms after the moment
     QStringList stepOrder;
@@ -301,15 +303,24 @@ Run armRepeatedly(TMain_Form &form, FakeAuctionSite &site, const QUrl &url, QMap
         control<QPushButton>(&form, "Odpocitavat_BTT")->click();
         // The checks of the arming are not the firing's.
         spent.clear();
-        const double target = form.session()->target();
+        const double armedFor = form.session()->target();
+        recorder.firedFor = 0;
         timeline.steps.clear();
-        timeline.targetMs = fromDays(target).toMSecsSinceEpoch();
+        timeline.targetMs = fromDays(armedFor).toMSecsSinceEpoch();
 
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 15000 && (site.confirmations().isEmpty() || form.session()->isArmed()))
             QTest::qWait(20);
         QTest::qWait(300);
+
+        // The site's clock, measured while armed, may have moved the moment by a few milliseconds:
+        // every figure is taken against the moment the session fired for. (The steps ahead of the
+        // firing were timed against the moment as armed.)
+        const double target = recorder.firedFor ? recorder.firedFor : armedFor;
+        const double movedMs = (target - armedFor) * 86400000.0;
+        if (std::abs(movedMs) >= 0.5)
+            run.moved.values.append(movedMs);
 
         // The last tick comes ahead of the moment and waits it out: how far ahead, and when the
         // session says it fires.
@@ -382,6 +393,10 @@ void print(const char *page, const Run &run)
     std::printf("\n%s: %d armings, live mode, real browser and XTest input, fake site on 127.0.0.1\n", page, armings);
     run.lastTickAhead.print("last tick ahead of TargetTime", 100.0);
     run.tickLateness.print("firing after TargetTime", 5.0);
+    std::printf("the site's clock moved the moment after arming in %lld of %d armings", qint64(run.moved.values.size()), armings);
+    if (!run.moved.values.isEmpty())
+        std::printf(", by %.0f to %.0f ms", run.moved.at(0.0), run.moved.at(1.0));
+    std::printf("\n");
     run.bidOverhead.print("item-page bid: arrival - TargetTime - 1.0 s", 60.0);
     run.confirmOverhead.print("confirmation: arrival - TargetTime - 2.0 s", 60.0);
     for (auto it = run.checks.cbegin(); it != run.checks.cend(); ++it)
@@ -447,8 +462,10 @@ int main(int argc, char **argv)
     const auto realInput = form.session()->hooks().OpenInput;
     form.session()->hooks().OpenInput = [&] { return std::make_unique<TimedInputSink>(realInput(), timeline); };
     TickRecorder recorder(&form);
-    QObject::connect(form.session(), &CountdownSession::fired, [&timeline, &recorder] {
+    QObject::connect(form.session(), &CountdownSession::fired, [&timeline, &recorder](double target) {
         recorder.atFiring = ThreadUsage::now();
+        recorder.firedFor = target;
+        timeline.targetMs = fromDays(target).toMSecsSinceEpoch();
         timeline.mark(QStringLiteral("fired"));
     });
     form.session()->tickTimer()->installEventFilter(&recorder);

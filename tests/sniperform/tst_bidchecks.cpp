@@ -136,10 +136,10 @@ private slots:
         QVERIFY(isClickable(targetAt(3).value_or(PageTarget())));
     }
 
-    void aLongPauseServesEventsAndNeverEndsEarly()
+    void aPauseServesEventsAndNeverEndsEarly()
     {
-        // Served while the pause lasts, as the browser's work is; the last part is waited out
-        // without events, and the pause does not end before its time.
+        // The browser's work goes on during a pause (the confirmation page loads in it), and the
+        // pause does not end before its time.
         bool served = false;
         QTimer::singleShot(50, m_form, [&served] { served = true; });
         QElapsedTimer took;
