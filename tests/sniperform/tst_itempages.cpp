@@ -152,6 +152,9 @@ private:
         control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         if (!m_form->session()->isArmed())
             return false;
+        // The site's clock is known before the moment, as on a page loaded a while ago.
+        if (!QTest::qWaitFor([this] { return m_form->session()->siteOffset().has_value(); }, pageTimeout))
+            return false;
         m_form->session()->aimAt(m_form->session()->hooks().Now() - 1.0 / 86400000.0 * 2);
         m_form->session()->tick();
         return finished.size() == 1;
