@@ -152,8 +152,8 @@ void CountdownSession::pageChecked(const PageEndTime &page)
 
 void CountdownSession::measureSiteClock()
 {
-    // One already under way for the site (the item page just loaded) is not started again.
-    if (m_siteKey.isEmpty() || m_measuringKey == m_siteKey)
+    // Measured anew, a measurement under way dropped: what the site says now counts.
+    if (m_siteKey.isEmpty())
         return;
     m_measuringKey = m_siteKey;
     m_gauge->measure(QUrl(m_request.address));

@@ -231,14 +231,24 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const BidOrder &order,
         return withFirstInput(failed(BidFailure::NoKeyboard));
 
     // Whatever the field held (the least bid, a placeholder amount) is selected and replaced;
-    // each key goes only once the page is proven to give it to the field.
-    if (BidResult r = prove(env, order, Stage::Keys, *amount, &action); !r.ok())
+    // each key goes only once the page is proven to give it to the field. The click reaches the
+    // page on a way of its own: the focus is given a moment to follow it.
+    const qint64 clicked = env.clockMs();
+    const auto proveKeys = [&]() {
+        while (true) {
+            BidResult r = prove(env, order, Stage::Keys, *amount, &action);
+            if (r.failure != BidFailure::FieldNotFocused || env.clockMs() - clicked >= focusFollowsMs)
+                return r;
+            env.pause(5);
+        }
+    };
+    if (BidResult r = proveKeys(); !r.ok())
         return withFirstInput(r);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::A, true);
     input.key(InputSink::Key::A, false);
     input.key(InputSink::Key::Control, false);
-    if (BidResult r = prove(env, order, Stage::Keys, *amount, &action); !r.ok())
+    if (BidResult r = proveKeys(); !r.ok())
         return withFirstInput(r);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::V, true);

@@ -62,5 +62,8 @@ constexpr int pasteLandsMs = 400;
 constexpr int confirmationLoadMs = 5000;
 constexpr int confirmationPollMs = 20;
 
+// How long the page may take to give the field the focus after its click.
+constexpr int focusFollowsMs = 500;
+
 // How long a bid button may stay disabled once the amount is in its field.
 constexpr int enableWaitMs = 1000;
