@@ -215,6 +215,10 @@ public:
         return timed("confirmation page", [&] { return m_real->awaitConfirmationPage(ms); });
     }
     bool abandoned() override { return m_real->abandoned(); }
+    std::optional<PageProof> prove() override { return timed("proof", [&] { return m_real->prove(); }); }
+    std::optional<ConfirmationText> confirmationText(int position) override { return m_real->confirmationText(position); }
+    std::optional<QString> pageBox() override { return m_real->pageBox(); }
+    bool pageChanged() override { return m_real->pageChanged(); }
     qint64 clockMs() override { return m_real->clockMs(); }
 
 private:

@@ -11,6 +11,9 @@ BrowserItemPage::BrowserItemPage(TChromium *browser, QObject *parent)
     , m_browser(browser)
 {
     connect(browser->mainPage(), &QWebEnginePage::loadFinished, this, &ItemPage::loadFinished);
+    connect(browser->mainPage(), &QWebEnginePage::urlChanged, this,
+            [this](const QUrl &url) { emit addressChanged(url.toString()); });
+    connect(browser->mainPage(), &BrowserPage::boxOpened, this, &ItemPage::boxOpened);
 }
 
 QString BrowserItemPage::address() const

@@ -23,8 +23,12 @@ QList<ArmProblem> CountdownSession::check(const ArmRequest &request)
     }
     if (!positiveAmount(request.amount))
         return {fatal(failureReason({BidFailure::BadAmount, 0, request.amount}))};
+    QString unreadable;
+    const std::optional<TaughtPoints> taught = readTaughtPoints(settingsPath(), &unreadable);
+    if (!taught)
+        return {fatal(unreadable)};
     for (int position : {1, 2, 3}) {
-        if ((position < 3 || request.live) && !readTaughtPoint(settingsPath(), position).taught) {
+        if ((position < 3 || request.live) && !taught->at(position).taught) {
             return {fatal(failureReason({BidFailure::NotTaught, position, {}})
                           + QStringLiteral(" Naučte ji v nabídce pravého tlačítka myši v prohlížeči."))};
         }

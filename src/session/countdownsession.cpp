@@ -6,6 +6,7 @@
 #include "session/keepawake.h"
 #include "sniper/bidrecord.h"
 #include "sniper/bidsequence.h"
+#include "sniper/itemaddress.h"
 #include "sniper/positions.h"
 
 #include <QDir>
@@ -31,6 +32,9 @@ constexpr int aimLeadMs = 1000;
 // outcome is written and shown, which would hold the event loop meanwhile.
 constexpr int settleMs = 100;
 constexpr int keepAliveMs = 300000;
+// A measurement of the armed site's clock, the first one, still running at the moment holds the
+// firing this long at most.
+constexpr double holdForClockMs = 2000;
 constexpr double msPerDay = 86400000.0;
 } // namespace
 
@@ -64,10 +68,22 @@ CountdownSession::CountdownSession(SessionHooks hooks, ItemPage *page, KeepAwake
             emit watchText(QStringLiteral("Počítač může během odpočtu usnout."), false);
     });
     connect(m_gauge, &ClockGauge::measured, this, &CountdownSession::siteClockMeasured);
-    connect(m_page, &ItemPage::loadFinished, this, [this] {
+    connect(m_page, &ItemPage::loadFinished, this, [this](bool ok) {
         // After a keep-alive reload the page is read for its end time too.
         if (std::exchange(m_checkAfterLoad, false) && isArmed())
             checkPage(false);
+        if (ok)
+            learnSiteClock(m_page->address());
+    });
+    connect(m_page, &ItemPage::addressChanged, this, &CountdownSession::addressChanged);
+    connect(m_page, &ItemPage::boxOpened, this, [this](const QString &text) {
+        if (m_state != State::Firing)
+            return;
+        recordEvent(QStringLiteral("page box"), {{"text", text.left(300)}});
+        // The box holds the bid's steps beneath it until the user answers; the bid is told
+        // ended from within the box's own wait.
+        const quint64 firing = m_firings;
+        QMetaObject::invokeMethod(this, [this, text, firing] { pageBoxDuringBid(text, firing); }, Qt::QueuedConnection);
     });
 }
 
@@ -76,6 +92,13 @@ CountdownSession::~CountdownSession() = default;
 QString CountdownSession::settingsPath() const
 {
     return ::settingsPath(m_hooks.SettingsFolder);
+}
+
+TaughtPoints CountdownSession::taughtPoints() const
+{
+    if (m_state != State::Disarmed)
+        return m_points;
+    return readTaughtPoints(settingsPath()).value_or(TaughtPoints{});
 }
 
 void CountdownSession::setState(State state)
@@ -105,6 +128,9 @@ ArmedTarget CountdownSession::arm(const ArmRequest &request)
     const ArmedTarget armed = momentOf(request);
     m_request = request;
     m_request.tomorrow = request.tomorrow || armed.tomorrowTicked;
+    m_points = readTaughtPoints(settingsPath()).value_or(TaughtPoints{});
+    m_heldForClock = false;
+    m_leftItemTold = false;
     m_target = armed.target;
     m_computerTarget = armed.target;
     dropAim();
@@ -153,7 +179,7 @@ void CountdownSession::tick()
     if (!bidUnderWay && !isLaterThan(now, m_target) && (m_target - now) * msPerDay < awaitLeadMs)
         now = awaitMoment();
     if (isLaterThan(now, m_target)) {
-        if (!bidUnderWay)
+        if (!bidUnderWay && !holdForSiteClock(now))
             fire();
         return;
     }
@@ -218,25 +244,41 @@ void CountdownSession::fire()
     m_keepAlive->stop();
     setState(State::Firing);
     emit fired(m_target);
+    ++m_firings;
+    const double lateAtFiring = (m_hooks.Now() - m_target) * msPerDay;
     const bool aimed = m_aimed && m_aimedArming == m_armings;
     m_aimedArming = 0;
     m_aimed = false;
     m_aimHeld = false;   // the firing holds the record from here
     const std::shared_ptr<BidRecord> record = recordFiring();
+    m_firingRecord = record;
+    m_itemBidSent = false;
+    m_firingOver = false;
     m_bidEnvironment = m_hooks.OpenBidEnvironment();
     BidEnvironment &env = *m_bidEnvironment;
-    const auto dropEnvironment = qScopeGuard([this] { m_bidEnvironment.reset(); });
+    const qint64 startedMs = env.clockMs();
+    const auto dropEnvironment = qScopeGuard([this] {
+        m_bidEnvironment.reset();
+        m_firingRecord.reset();
+    });
     BidResult result;
     bool itemBidSent = false;
+    std::optional<qint64> firstInput;
     try {
-        result = placeBid(panel().amount, panel().live, aimed);
+        // The amount is the one shown at the moment; the confirmation must ask for that one.
+        const PanelValues values = panel();
+        const BidOrder order{values.amount, values.live, m_request.address};
+        result = placeBid(order, aimed);
+        firstInput = result.firstInputMs;
         itemBidSent = result.ok();
+        m_itemBidSent = itemBidSent;
         // The mode is read once the item page's bid is done: it may be switched meanwhile.
         if (itemBidSent && panel().live) {
             env.processEvents();
             env.pause(1000);
             env.processEvents();
-            result = executeBid();
+            if (!m_firingOver)
+                result = executeBid({order.amount, true, order.item});
         }
         if (result.ok())
             env.pause(settleMs);
@@ -244,8 +286,22 @@ void CountdownSession::fire()
         // The window system's own words stay out of the message; ours say what it means.
         result = {BidFailure::InputFailed, 0, {}};
     }
-    if (m_closing)
+    result.firstInputMs = firstInput;
+    if (firstInput)
+        result.lateMs = qint64(lateAtFiring) + (*firstInput - startedMs);
+    // Told already when the page opened a box; closing the program, only the record is left.
+    if (m_firingOver)
         return;
+    if (m_closing) {
+        recordOutcome(record, result, itemBidSent);
+        return;
+    }
+    finishFiring(record, result, itemBidSent);
+}
+
+void CountdownSession::finishFiring(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent)
+{
+    m_firingOver = true;
     // A countdown armed during the bid's pauses goes on; otherwise the countdown is over.
     if (!isArmed()) {
         stopWatch();
@@ -255,9 +311,32 @@ void CountdownSession::fire()
     emit finished(result, itemBidSent);
 }
 
+void CountdownSession::pageBoxDuringBid(const QString &text, quint64 firing)
+{
+    // The bid's steps wait beneath the box: it is over as far as anyone is told, and they find
+    // the box and send nothing more once the user has answered it.
+    if (firing != m_firings || m_state != State::Firing || m_firingOver)
+        return;
+    finishFiring(m_firingRecord, {BidFailure::PageBox, 0, text.left(300)}, m_itemBidSent);
+}
+
+bool CountdownSession::holdForSiteClock(double now)
+{
+    // The armed site's clock is being measured for the first time: the moment may lie elsewhere
+    // by it. The firing waits for it, a little while at most.
+    const bool measuring = !m_siteKey.isEmpty() && m_measuringKey == m_siteKey && !m_siteClocks.contains(m_siteKey);
+    const bool hold = measuring && (now - m_target) * msPerDay < holdForClockMs;
+    if (hold && !std::exchange(m_heldForClock, true))
+        recordEvent(QStringLiteral("held for site clock"), {{"moment", fromDays(m_target).toString(Qt::ISODateWithMs)}});
+    return hold;
+}
+
 void CountdownSession::keepAlive()
 {
     if (secondsBetween(m_target, m_hooks.Now()) <= 60)
+        return;
+    // A page the user went on to keeps the connection itself, and stays as the user left it.
+    if (!showsArmedItem())
         return;
     m_checkAfterLoad = true;
     recordEvent(QStringLiteral("keep-alive"), {{"url", m_page->address()}});
@@ -271,14 +350,37 @@ BidEnvironment &CountdownSession::bidEnvironment()
     return *m_bidEnvironment;
 }
 
-BidResult CountdownSession::placeBid(const QString &amount, bool live, bool aimed)
+BidResult CountdownSession::placeBid(const BidOrder &order, bool aimed)
 {
     const std::unique_ptr<InputSink> input = m_hooks.OpenInput();
-    return ::placeBid(*input, bidEnvironment(), amount, live, m_keyEchoPending, m_hooks.KeyEchoPassLimit, aimed);
+    return ::placeBid(*input, bidEnvironment(), order, m_keyEchoPending, m_hooks.KeyEchoPassLimit, aimed);
 }
 
-BidResult CountdownSession::executeBid()
+BidResult CountdownSession::executeBid(const BidOrder &order)
 {
     const std::unique_ptr<InputSink> input = m_hooks.OpenInput();
-    return ::executeBid(*input, bidEnvironment());
+    return ::executeBid(*input, bidEnvironment(), order);
+}
+
+bool CountdownSession::showsArmedItem() const
+{
+    return sameItem(QUrl(m_request.address), QUrl(m_page->address()));
+}
+
+void CountdownSession::addressChanged(const QString &address)
+{
+    if (!isArmed())
+        return;
+    const bool onItem = sameItem(QUrl(m_request.address), QUrl(address));
+    if (!onItem && !m_leftItemTold) {
+        m_leftItemTold = true;
+        recordEvent(QStringLiteral("left item"), {{"url", address}});
+        emit watchText(QStringLiteral("Prohlížeč opustil zboží, pro které je odpočet zapnutý, a ukazuje %1. Před "
+                                      "poslední minutou ho Kavelin načte znovu; pokud ho prohlížeč v okamžiku "
+                                      "příhozu neukazuje, Kavelin nepřihodí.").arg(address),
+                       true);
+    } else if (onItem && std::exchange(m_leftItemTold, false)) {
+        recordEvent(QStringLiteral("back on item"), {{"url", address}});
+        emit watchText(QStringLiteral("Prohlížeč opět ukazuje zboží, pro které je odpočet zapnutý."), false);
+    }
 }

@@ -4,6 +4,7 @@
 #include "session/sessionhooks.h"
 #include "sniper/bidoutcome.h"
 #include "sniper/countdown.h"
+#include "sniper/positions.h"
 #include "sniper/siteclock.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ class ClockGauge;
 class ItemPage;
 class KeepAwake;
 class QTimer;
+struct BidOrder;
 struct PageEndTime;
 
 // The countdown to a bid: armed for a moment, it ticks towards it, keeps the connection and the
@@ -41,6 +43,9 @@ public:
     SessionHooks &hooks() { return m_hooks; }
     double now() const { return m_hooks.Now(); }
     QString settingsPath() const;
+    // The taught positions: as read when the countdown was armed, while it is armed or firing
+    // (a change of the file counts from the next arming); otherwise as the file holds them now.
+    TaughtPoints taughtPoints() const;
 
     // The panel's values as they stand at a moment: a firing bids the amount and mode shown
     // then. Without it, the armed request's values count.
@@ -76,8 +81,8 @@ public:
 
     // The bid on the item page, and in live mode its confirmation; aimed: its checks found the
     // page as it should be ahead of the moment, and the moment only confirms them.
-    BidResult placeBid(const QString &amount, bool live, bool aimed = false);
-    BidResult executeBid();
+    BidResult placeBid(const BidOrder &order, bool aimed = false);
+    BidResult executeBid(const BidOrder &order);
     // The browser has seen a key or started a navigation: the key echo came.
     void echoArrived() { m_keyEchoPending = false; }
     bool keyEchoPending() const { return m_keyEchoPending; }
@@ -89,6 +94,9 @@ public:
     std::optional<ClockOffset> siteOffset() const { return m_siteOffset; }
     // The user's answer to siteClockQuestion.
     void answerSiteClock(bool bySite);
+    // The site of address is measured unless its clock is known from a recent measurement or
+    // is being measured: an item page loaded, its end time read.
+    void learnSiteClock(const QString &address);
 
     // A step of the arming for its record.
     void recordEvent(const QString &event, const QJsonObject &fields = {});
@@ -116,6 +124,11 @@ private:
     void setState(State state);
     PanelValues panel() const;
     void fire();
+    void pageBoxDuringBid(const QString &text, quint64 firing);
+    void finishFiring(const std::shared_ptr<BidRecord> &record, const BidResult &result, bool itemBidSent);
+    bool holdForSiteClock(double now);
+    void addressChanged(const QString &address);
+    bool showsArmedItem() const;
     double awaitMoment();
     void aimAhead();
     void dropAim();
@@ -146,11 +159,20 @@ private:
     QTimer *m_watchTimer;
     State m_state = State::Disarmed;
     ArmRequest m_request;
+    TaughtPoints m_points;   // as read at arming
     double m_target = 0;
     double m_computerTarget = 0;
     qint32 m_armedSeconds = 0;
     bool m_keyEchoPending = false;
     bool m_closing = false;
+    // The bid under way: which firing, whether its item bid went, and whether it has been told
+    // already (a box of the page ends it while its steps still wait beneath the box).
+    quint64 m_firings = 0;
+    bool m_itemBidSent = false;
+    bool m_firingOver = false;
+    std::shared_ptr<BidRecord> m_firingRecord;
+    bool m_heldForClock = false;
+    bool m_leftItemTold = false;
     std::unique_ptr<BidEnvironment> m_bidEnvironment;
     // The bid's checks ahead of the moment: once for each arming, counted by m_armings.
     quint64 m_armings = 0;
@@ -165,6 +187,7 @@ private:
     QHash<QString, SiteClock> m_siteClocks;     // by siteClockKey()
     QString m_siteKey;                          // the armed site's
     QString m_measuringKey;
+    QHash<QString, double> m_siteClockMeasuredAt;   // by siteClockKey(), local days
     quint64 m_siteClockMeasurements = 0;
     bool m_askingAboutSiteClock = false;
     quint64 m_askedMeasurement = 0;

@@ -7,6 +7,7 @@
 #include "session/itempage.h"
 #include "session/keepawake.h"
 #include "sniper/endtime.h"
+#include "sniper/itemaddress.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -15,6 +16,8 @@
 
 namespace {
 constexpr double msPerDay = 86400000.0;
+// A site measured this recently is not measured again for a page of it loaded.
+constexpr qint64 relearnAfterSeconds = 300;
 
 double msLeft(double now, double target)
 {
@@ -27,7 +30,7 @@ void CountdownSession::startWatch(qint32 seconds)
     m_armedSeconds = seconds;
     emit watchText(QString(), false);
     m_awake->acquire(QStringLiteral("Odpočet příhozu"));
-    m_siteKey = siteClockKey(QUrl(m_page->address()));
+    m_siteKey = siteClockKey(QUrl(m_request.address));
     measureSiteClock();
     // Until the new measurement is complete, the site's last one counts, as the user took it.
     siteClockKnown();
@@ -44,9 +47,13 @@ void CountdownSession::stopWatch()
 
 void CountdownSession::scheduleCheck()
 {
+    // Judged by the moment as aimed now: a moment the site's clock moved into the last minute
+    // is left in peace.
     const double left = msLeft(m_hooks.Now(), m_target);
-    if (left <= m_hooks.Watch.quietMs)
+    if (left <= m_hooks.Watch.quietMs) {
+        m_watchTimer->stop();
         return;
+    }
     m_watchTimer->start(int(qBound(0.0, left - m_hooks.Watch.checkLeadMs, 2e9)));
 }
 
@@ -68,9 +75,9 @@ void CountdownSession::checkPage(bool reload)
         read();
         return;
     }
-    // Read again as the site shows it now, and the site's clock measured again with it.
-    if (siteClockKey(QUrl(m_page->address())) == m_siteKey)
-        measureSiteClock();
+    // The armed item read again as the site shows it now, whatever the browser went on to, and
+    // the site's clock measured again with it.
+    measureSiteClock();
     connect(m_page, &ItemPage::loadFinished, m_watchTimer, [check, read, this](bool) {
         if (check == m_pageChecks)
             read();
@@ -81,7 +88,7 @@ void CountdownSession::checkPage(bool reload)
             pageChecked({});
         }
     });
-    m_page->navigate(m_page->address());
+    m_page->navigate(m_request.address);
 }
 
 void CountdownSession::pageChecked(const PageEndTime &page)
@@ -89,6 +96,16 @@ void CountdownSession::pageChecked(const PageEndTime &page)
     if (!isArmed())
         return;
     const double now = m_hooks.Now();
+    if (!showsArmedItem()) {
+        // Another page's end time says nothing of the armed item's.
+        recordEvent(QStringLiteral("page checked"), {{"url", m_page->address()}, {"armed item", false}});
+        emit watchText(QStringLiteral("Prohlížeč neukazuje zboží, pro které je odpočet zapnutý, jeho konec nelze "
+                                      "zkontrolovat. Pokud ho v okamžiku příhozu neukazuje, Kavelin nepřihodí."),
+                       true);
+        if (msLeft(now, m_target) - m_hooks.Watch.recheckMs > m_hooks.Watch.quietMs)
+            m_watchTimer->start(m_hooks.Watch.recheckMs);
+        return;
+    }
     const std::optional<QTime> endTime = page.agreed();
     const QLocale locale = QLocale::system();
     const PanelValues shownEnd = panel();
@@ -135,10 +152,11 @@ void CountdownSession::pageChecked(const PageEndTime &page)
 
 void CountdownSession::measureSiteClock()
 {
+    // Measured anew, a measurement under way dropped: what the site says now counts.
     if (m_siteKey.isEmpty())
         return;
     m_measuringKey = m_siteKey;
-    m_gauge->measure(QUrl(m_page->address()));
+    m_gauge->measure(QUrl(m_request.address));
 }
 
 void CountdownSession::setAimBySite(bool bySite)
@@ -153,13 +171,31 @@ void CountdownSession::applySiteClock()
         return;
     const auto clock = m_siteClocks.constFind(m_siteKey);
     const bool bySite = m_aimBySite && !m_siteKey.isEmpty() && clock != m_siteClocks.cend() && clock->aimsBySite();
-    // The end time is the site's: by its clock the moment comes that much earlier or later here.
+    // The end time is the site's: by its clock the moment comes that much earlier or later here,
+    // and the page is checked before the moment as it now stands.
+    const double before = m_target;
     m_target = m_computerTarget - (bySite ? clock->offset.offsetMs / msPerDay : 0.0);
+    if (m_target != before)
+        scheduleCheck();
+}
+
+void CountdownSession::learnSiteClock(const QString &address)
+{
+    // While armed the watch measures the armed site itself; one measurement runs at a time.
+    const QString key = siteClockKey(QUrl(address));
+    if (key.isEmpty() || m_state != State::Disarmed || !m_measuringKey.isEmpty())
+        return;
+    const auto measured = m_siteClockMeasuredAt.constFind(key);
+    if (measured != m_siteClockMeasuredAt.cend() && secondsBetween(*measured, m_hooks.Now()) < relearnAfterSeconds)
+        return;
+    m_measuringKey = key;
+    m_gauge->measure(QUrl(address));
 }
 
 void CountdownSession::siteClockMeasured(std::optional<ClockOffset> offset)
 {
     const QString key = std::exchange(m_measuringKey, QString());
+    m_siteClockMeasuredAt.insert(key, m_hooks.Now());
     if (!offset) {
         // An unfinished measurement replaces nothing.
         if (isArmed() && key == m_siteKey)

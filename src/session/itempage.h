@@ -26,4 +26,8 @@ public:
 
 signals:
     void loadFinished(bool ok);
+    // The browser shows another address (a navigation, a redirect, the user's link).
+    void addressChanged(const QString &address);
+    // The page opened a box (an alert, a question) with text, which waits for the user.
+    void boxOpened(const QString &text);
 };

@@ -13,3 +13,10 @@ std::optional<QString> positiveAmount(const QString &text);
 // grouping they make are left out, a decimal comma equals a decimal point. "4 711", "4711" and
 // "4 711,00" show 4711; "4 712" and "1 2504711" do not.
 bool fieldShowsAmount(const QString &fieldText, const QString &amount);
+
+// The amount a confirmation asks for when it is not the amount armed; nothing when it asks for
+// the amount or shows none. A number in the confirm button's own text ("Přihodit 2 500 Kč") must
+// be the amount; without one, the amounts with a currency in the text around the button
+// ("Opravdu přihodit 25 000 Kč?") must include it. Digits may be grouped by blanks or by points
+// ("25.000 Kč"), and a decimal comma or point takes one or two digits.
+std::optional<QString> otherAmountAsked(const QString &buttonText, const QString &aroundText, const QString &amount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sniper/pageproof.h"
 #include "sniper/pagetarget.h"
 
 #include <QJsonObject>
@@ -73,6 +74,15 @@ public:
     // The value of the field that aim(position) found; nothing when the page did not answer or
     // no field is there.
     virtual std::optional<QString> valueAt(int position) = 0;
+    // The page as it stands, in one trip: its address and the field and the bid button that the
+    // last look found (focus, value, form). Nothing when the page did not answer.
+    virtual std::optional<PageProof> prove() = 0;
+    // What the confirmation says around the confirm button that aim(position) found. Nothing
+    // when the page did not answer or the button is gone.
+    virtual std::optional<ConfirmationText> confirmationText(int position) = 0;
+    // The text of a box (an alert, a question) that the page opened during the bid, which holds
+    // the page until the user answers it; nothing while there is none.
+    virtual std::optional<QString> pageBox() = 0;
     // The first of pixels at which another window shows over the program's, or -1.
     virtual int firstCovered(const QList<QPoint> &pixels) = 0;
     // The program's window has the keyboard.
@@ -83,6 +93,8 @@ public:
     virtual bool awaitConfirmationPage(int ms) = 0;
     // A page started loading after the bid button was clicked and has not finished yet.
     virtual bool pageLoading() = 0;
+    // A page started loading after the bid button was clicked: the item page is gone.
+    virtual bool pageChanged() = 0;
     // The window was closed: no more input.
     virtual bool abandoned() = 0;
     // A steady clock in milliseconds: checks made during a pause count towards it.

@@ -55,20 +55,48 @@ QString failureReason(const BidResult &r)
         return QStringLiteral("Systém nepřijal vstup myši nebo klávesnice.");
     case BidFailure::Abandoned:
         return QStringLiteral("Okno Kavelinu bylo zavřeno.");
+    case BidFailure::OtherPage:
+        return QStringLiteral("Prohlížeč neukazuje zboží, pro které je odpočet zapnutý, ale stránku %1.").arg(r.detail);
+    case BidFailure::CoveredOnPage:
+        return QStringLiteral("Přes pozici %1 leží na stránce %2.").arg(positionName(r.position), r.detail);
+    case BidFailure::OtherForm:
+        return QStringLiteral("Pole pro výši příhozu a tlačítko Přihodit nepatří do stejného formuláře.");
+    case BidFailure::ForeignForm:
+        return QStringLiteral("Formulář příhozu by částku odeslal na jiný server: %1.").arg(r.detail);
+    case BidFailure::FieldGone:
+        return QStringLiteral("Pole pro výši příhozu ze stránky zmizelo, stránka ho vykreslila znovu.");
+    case BidFailure::FieldNotFocused:
+        return QStringLiteral("Pole pro výši příhozu nemá po kliknutí kurzor, klávesy by šly jinam.");
+    case BidFailure::ConfirmationAmount:
+        return QStringLiteral("Stránka potvrzení žádá jinou částku (%1), než je nastavená.").arg(r.detail);
+    case BidFailure::PageBox:
+        return QStringLiteral("Stránka aukce otevřela okno se zprávou „%1“. Kavelin na ně neodpovídá, okno zůstává "
+                              "vám.").arg(r.detail);
     }
     return QString();
 }
 
+QString latenessText(const BidResult &result)
+{
+    if (!result.firstInputMs || result.lateMs <= toldLateMs)
+        return QString();
+    return QStringLiteral("První vstup přišel %1 s po nastaveném okamžiku.")
+        .arg(QString::number(double(result.lateMs) / 1000, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
 QString failureMessage(const BidResult &result, bool itemBidSent)
 {
+    const QString late = latenessText(result);
+    const QString tail = late.isEmpty() ? QString() : QLatin1Char(' ') + late;
     if (itemBidSent)
-        return QStringLiteral("Příhoz byl odeslán na stránce zboží, ale nebyl potvrzen. ") + failureReason(result);
-    return QStringLiteral("Příhoz nebyl odeslán. ") + failureReason(result);
+        return QStringLiteral("Příhoz byl odeslán na stránce zboží, ale nebyl potvrzen. ") + failureReason(result) + tail;
+    return QStringLiteral("Příhoz nebyl odeslán. ") + failureReason(result) + tail;
 }
 
 QString outcomeStatus(const BidResult &result, bool itemBidSent)
 {
+    const QString late = latenessText(result).isEmpty() ? QString() : QStringLiteral(", POZDĚ");
     if (result.ok())
-        return QStringLiteral("HOTOVO");
-    return itemBidSent ? QStringLiteral("PŘIHOZENO, NEPOTVRZENO") : QStringLiteral("NEPŘIHOZENO");
+        return QStringLiteral("HOTOVO") + late;
+    return (itemBidSent ? QStringLiteral("PŘIHOZENO, NEPOTVRZENO") : QStringLiteral("NEPŘIHOZENO")) + late;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Why a bid stopped; None when every step ran and every check held.
 enum class BidFailure {
     None,
@@ -21,15 +23,37 @@ enum class BidFailure {
     ConfirmationNotShown,  // the confirm button, looked up by what it is, never appeared
     InputFailed,           // the window system refused the input
     Abandoned,             // the window was closed during the bid
+    OtherPage,             // detail: the address the browser shows instead of the armed item
+    CoveredOnPage,         // position; detail: what the page shows over it
+    OtherForm,             // the field and the bid button are not in one form
+    ForeignForm,           // detail: the other site the form would send the amount to
+    FieldGone,             // the field found before is no longer on the page
+    FieldNotFocused,       // the keys would go elsewhere on the page
+    ConfirmationAmount,    // detail: the amount the confirmation asks for
+    PageBox,               // detail: the text of a box the page opened
 };
 
 struct BidResult
 {
+    BidResult() = default;
+    BidResult(BidFailure failure, int position = 0, const QString &detail = QString())
+        : failure(failure), position(position), detail(detail) {}
+
     BidFailure failure = BidFailure::None;
     int position = 0;
     QString detail;
+    // When the first input went, by the bid's own clock (BidEnvironment::clockMs); nothing
+    // before any input.
+    std::optional<qint64> firstInputMs;
+    // How long after its moment the first input went, in milliseconds.
+    qint64 lateMs = 0;
     bool ok() const { return failure == BidFailure::None; }
 };
+
+// A first input more than this late after the moment is told with the outcome.
+constexpr qint64 toldLateMs = 1000;
+// "První vstup přišel 4,2 s po nastaveném okamžiku."; empty when not late enough to tell.
+QString latenessText(const BidResult &result);
 
 // The reason in Czech words of the program's own, one sentence.
 QString failureReason(const BidResult &result);

@@ -3,6 +3,9 @@
 #include "sniper/bidamount.h"
 #include "sniper/bidenvironment.h"
 #include "sniper/inputsink.h"
+#include "sniper/itemaddress.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -26,6 +29,85 @@ BidResult failed(BidFailure failure, int position = 0, const QString &detail = Q
     return {failure, position, detail};
 }
 
+// A box the page opened, or the window closed: the bid goes no further.
+std::optional<BidResult> stopped(BidEnvironment &env)
+{
+    if (const std::optional<QString> box = env.pageBox())
+        return failed(BidFailure::PageBox, 0, *box);
+    if (env.abandoned())
+        return failed(BidFailure::Abandoned);
+    return std::nullopt;
+}
+
+// What is proven of the page before an input.
+enum class Stage { FieldClick, Keys, ButtonClick, ConfirmClick };
+
+const char *stageName(Stage stage)
+{
+    switch (stage) {
+    case Stage::FieldClick:
+        return "field click";
+    case Stage::Keys:
+        return "keys";
+    case Stage::ButtonClick:
+        return "button click";
+    case Stage::ConfirmClick:
+        return "confirm click";
+    }
+    return "";
+}
+
+// The page as it stands just before an input: the armed item (for the confirmation its site),
+// the field still there, before the keys holding the focus, before a click in one form with the
+// bid button that sends where it sent at the first input, and before the bid button's click and
+// the confirmation's (while the item page stands) still showing the amount.
+BidResult prove(BidEnvironment &env, const BidOrder &order, Stage stage, const QString &amount,
+                std::optional<QString> *action)
+{
+    if (const std::optional<BidResult> stop = stopped(env))
+        return *stop;
+    const std::optional<PageProof> proof = env.prove();
+    if (!proof)
+        return failed(BidFailure::PageSilent);
+    env.note(QStringLiteral("proof"), {{"before", QLatin1String(stageName(stage))}, {"url", proof->address},
+                                       {"field", proof->fieldPresent}, {"focused", proof->fieldFocused},
+                                       {"value", proof->fieldValue}, {"sharedForm", proof->sharedForm},
+                                       {"action", proof->formAction}});
+    const QUrl armed(order.item), now(proof->address);
+    if (stage == Stage::ConfirmClick ? !sameSite(armed, now) : !sameItem(armed, now))
+        return failed(BidFailure::OtherPage, 0, proof->address);
+    // A confirmation drawn in the item page's place may take the field away with the form.
+    if (stage == Stage::ConfirmClick && !proof->fieldPresent)
+        return {};
+    if (!proof->fieldPresent)
+        return failed(BidFailure::FieldGone, 1);
+    if (stage == Stage::Keys && !proof->fieldFocused)
+        return failed(BidFailure::FieldNotFocused, 1);
+    if (stage == Stage::FieldClick || stage == Stage::ButtonClick) {
+        if (!proof->buttonPresent)
+            return failed(BidFailure::NotFound, 2, describeTarget({}));
+        if (!proof->sharedForm)
+            return failed(BidFailure::OtherForm, 2);
+        if (!proof->formAction.isEmpty()
+            && (*action ? **action != proof->formAction : !sameDomain(armed, QUrl(proof->formAction))))
+            return failed(BidFailure::ForeignForm, 0, proof->formAction);
+        if (!*action)
+            *action = proof->formAction;
+    }
+    if ((stage == Stage::ButtonClick || stage == Stage::ConfirmClick) && !fieldShowsAmount(proof->fieldValue, amount))
+        return failed(BidFailure::AmountNotInField, 1, proof->fieldValue);
+    return {};
+}
+
+// Two looks at a position found the same element, as far as the page tells.
+bool sameElement(const PageTarget &a, const PageTarget &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty();
+    const PageElement &x = a.first(), &y = b.first();
+    return x.tag == y.tag && x.id == y.id && x.name == y.name && x.type == y.type;
+}
+
 // What aim found for position, checked by rule; on success it goes to found.
 BidResult judge(BidEnvironment &env, int position, const std::optional<Aim> &aim, bool (*rule)(const PageTarget &),
                 BidFailure wrong, Aim *found)
@@ -43,7 +125,7 @@ BidResult judge(BidEnvironment &env, int position, const std::optional<Aim> &aim
         return failed(BidFailure::Ambiguous, position, QString::number(aim->tied));
     case Aim::Status::Covered:
         env.note(QStringLiteral("check"), {{"position", position}, {"covered by", aim->detail}});
-        return failed(wrong, position, aim->detail);
+        return failed(BidFailure::CoveredOnPage, position, aim->detail);
     case Aim::Status::Found:
         break;
     }
@@ -115,37 +197,59 @@ BidResult aimBid(BidEnvironment &env, bool live, BidAim *aimed)
     return checkTargets(env, live, false, aimed);
 }
 
-BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountText, bool live,
-                   bool &keyEchoPending, int passLimit, bool aimed)
+BidResult placeBid(InputSink &input, BidEnvironment &env, const BidOrder &order, bool &keyEchoPending, int passLimit,
+                   bool aimed)
 {
     // Aimed before, the events have had their round then: the moment waits for nothing.
     if (!aimed)
         env.processEvents();
-    const std::optional<QString> amount = positiveAmount(amountText);
+    const std::optional<QString> amount = positiveAmount(order.amount);
     if (!amount)
-        return failed(BidFailure::BadAmount, 0, amountText);
+        return failed(BidFailure::BadAmount, 0, order.amount);
 
     BidAim found;
-    if (BidResult r = checkTargets(env, live, aimed, &found); !r.ok())
+    if (BidResult r = checkTargets(env, order.live, aimed, &found); !r.ok())
         return r;
     Aim a1 = found.field, a2 = found.button;
-    if (env.abandoned())
-        return failed(BidFailure::Abandoned);
+    const PageTarget buttonFound = a2.target;
+    std::optional<QString> action;   // where the form sends, as the first proof found it
+    if (BidResult r = prove(env, order, Stage::FieldClick, *amount, &action); !r.ok())
+        return r;
 
     env.setClipboard(*amount);
     moveTo(input, a1.pixel);
+    const qint64 firstInput = env.clockMs();
+    const auto withFirstInput = [firstInput](BidResult r) {
+        r.firstInputMs = firstInput;
+        return r;
+    };
     // One click focuses the field; on X11 a window manager may hold a click back while it
     // decides on the focus, and keys would overtake it: they go once the click has arrived.
     click(input, env, 1, a1.pixel);
     env.awaitClick();
     if (!env.hasKeyboard())
-        return failed(BidFailure::NoKeyboard);
+        return withFirstInput(failed(BidFailure::NoKeyboard));
 
-    // Whatever the field held (the least bid, a placeholder amount) is selected and replaced.
+    // Whatever the field held (the least bid, a placeholder amount) is selected and replaced;
+    // each key goes only once the page is proven to give it to the field. The click reaches the
+    // page on a way of its own: the focus is given a moment to follow it.
+    const qint64 clicked = env.clockMs();
+    const auto proveKeys = [&]() {
+        while (true) {
+            BidResult r = prove(env, order, Stage::Keys, *amount, &action);
+            if (r.failure != BidFailure::FieldNotFocused || env.clockMs() - clicked >= focusFollowsMs)
+                return r;
+            env.pause(5);
+        }
+    };
+    if (BidResult r = proveKeys(); !r.ok())
+        return withFirstInput(r);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::A, true);
     input.key(InputSink::Key::A, false);
     input.key(InputSink::Key::Control, false);
+    if (BidResult r = proveKeys(); !r.ok())
+        return withFirstInput(r);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::V, true);
     input.key(InputSink::Key::V, false);
@@ -154,15 +258,15 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     env.note(QStringLiteral("pasted"), {{"amount", *amount}});
 
     int passes = 0;
-    while (keyEchoPending && passes <= passLimit && !env.abandoned()) {
+    while (keyEchoPending && passes <= passLimit && !stopped(env)) {
         env.sleep(2);
         env.processEvents();
         ++passes;
     }
-    if (env.abandoned())
-        return failed(BidFailure::Abandoned);
+    if (const std::optional<BidResult> stop = stopped(env))
+        return withFirstInput(*stop);
     if (passes > passLimit)
-        return failed(BidFailure::KeysNotSeen);
+        return withFirstInput(failed(BidFailure::KeysNotSeen));
 
     // The pauses before the bid button are the browser's time; the checks run within them.
     const qint64 echoed = env.clockMs();
@@ -174,12 +278,12 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
     while (true) {
         value = env.valueAt(1);
         if (!value)
-            return failed(BidFailure::PageSilent, 1);
+            return withFirstInput(failed(BidFailure::PageSilent, 1));
         if (fieldShowsAmount(*value, *amount))
             break;
         env.note(QStringLiteral("field"), {{"value", *value}});
-        if (env.clockMs() - echoed >= pasteLandsMs || env.abandoned())
-            return failed(BidFailure::AmountNotInField, 1, *value);
+        if (env.clockMs() - echoed >= pasteLandsMs || stopped(env))
+            return withFirstInput(stopped(env).value_or(failed(BidFailure::AmountNotInField, 1, *value)));
         env.pause(20);
     }
     const qint64 amountShown = env.clockMs();
@@ -187,36 +291,40 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const QString &amountT
 
     pauseUntil(echoed + 500);
     if (BidResult r = checkButtonAgain(env, &a2); !r.ok())
-        return r;
+        return withFirstInput(r);
     moveTo(input, a2.pixel);
     pauseUntil(echoed + 1000);
-    // A button that the page enables once the amount is in is given a second to be enabled.
-    while (!isClickable(a2.target)) {
-        const bool lastLook = env.clockMs() - amountShown >= enableWaitMs;
+    // Where the button stands now and that nothing of the page lies over it, looked at again
+    // just before the click; one that the page enables once the amount is in is given a second.
+    while (true) {
         const QPoint before = a2.pixel;
         if (BidResult r = checkButtonAgain(env, &a2); !r.ok())
-            return r;
+            return withFirstInput(r);
+        if (!sameElement(buttonFound, a2.target))
+            return withFirstInput(failed(BidFailure::CoveredOnPage, 2, describeTarget(a2.target)));
         if (a2.pixel != before)
             moveTo(input, a2.pixel);
         if (isClickable(a2.target))
             break;
-        if (lastLook || env.abandoned())
-            return failed(env.abandoned() ? BidFailure::Abandoned : BidFailure::StillDisabled, 2);
+        if (const std::optional<BidResult> stop = stopped(env))
+            return withFirstInput(*stop);
+        if (env.clockMs() - amountShown >= enableWaitMs)
+            return withFirstInput(failed(BidFailure::StillDisabled, 2));
         env.pause(20);
     }
-    if (env.abandoned())
-        return failed(BidFailure::Abandoned);
+    if (BidResult r = prove(env, order, Stage::ButtonClick, *amount, &action); !r.ok())
+        return withFirstInput(r);
     if (BidResult r = checkUncovered(env, {a2.pixel}, {2}); !r.ok())
-        return r;
+        return withFirstInput(r);
     click(input, env, 2, a2.pixel);
     env.bidClicked();
-    return {};
+    return withFirstInput({});
 }
 
-BidResult executeBid(InputSink &input, BidEnvironment &env)
+BidResult executeBid(InputSink &input, BidEnvironment &env, const BidOrder &order)
 {
-    if (env.abandoned())
-        return failed(BidFailure::Abandoned);
+    if (const std::optional<BidResult> stop = stopped(env))
+        return *stop;
     Aim a3;
     if (env.described(3)) {
         // The confirm button may come on a new page or in the same one (a dialog of the page's
@@ -230,9 +338,11 @@ BidResult executeBid(InputSink &input, BidEnvironment &env)
                     break;
                 }
             }
-            if (env.clockMs() - start >= confirmationLoadMs || env.abandoned()) {
+            if (const std::optional<BidResult> stop = stopped(env))
+                return *stop;
+            if (env.clockMs() - start >= confirmationLoadMs) {
                 env.note(QStringLiteral("confirmation"), {{"shown", false}});
-                return failed(env.abandoned() ? BidFailure::Abandoned : BidFailure::ConfirmationNotShown, 3);
+                return failed(BidFailure::ConfirmationNotShown, 3);
             }
             env.pause(confirmationPollMs);
         }
@@ -240,13 +350,35 @@ BidResult executeBid(InputSink &input, BidEnvironment &env)
     } else {
         const bool loaded = env.awaitConfirmationPage(confirmationLoadMs);
         env.note(QStringLiteral("confirmation page"), {{"loaded", loaded}});
+        if (const std::optional<BidResult> stop = stopped(env))
+            return *stop;
         if (!loaded)
             return failed(BidFailure::ConfirmationNotLoaded, 3);
         if (BidResult r = checkTarget(env, 3, isClickable, BidFailure::NotClickable, &a3); !r.ok())
             return r;
     }
+    // The item page still standing, its field must show the amount; a page of its own for the
+    // confirmation must be on the item's site.
+    const std::optional<QString> amount = positiveAmount(order.amount);
+    if (!amount)
+        return failed(BidFailure::BadAmount, 0, order.amount);
+    if (!env.pageChanged()) {
+        std::optional<QString> action;
+        if (BidResult r = prove(env, order, Stage::ConfirmClick, *amount, &action); !r.ok())
+            return r;
+    } else if (const std::optional<PageProof> page = env.prove(); !page || !sameSite(QUrl(order.item), QUrl(page->address))) {
+        return page ? failed(BidFailure::OtherPage, 0, page->address) : failed(BidFailure::PageSilent, 3);
+    }
+    const std::optional<ConfirmationText> asked = env.confirmationText(3);
+    if (!asked)
+        return failed(BidFailure::PageSilent, 3);
+    env.note(QStringLiteral("confirmation text"), {{"button", asked->button}, {"around", asked->around.left(300)}});
+    if (const std::optional<QString> other = otherAmountAsked(asked->button, asked->around, *amount))
+        return failed(BidFailure::ConfirmationAmount, 3, *other);
     if (BidResult r = checkUncovered(env, {a3.pixel}, {3}); !r.ok())
         return r;
+    if (const std::optional<BidResult> stop = stopped(env))
+        return *stop;
     moveTo(input, a3.pixel);
     click(input, env, 3, a3.pixel);
     return {};

@@ -135,12 +135,31 @@ QByteArray withValue(const QByteArray &content, const QString &section, const QS
     return out.insert(anchor.next, keyLine + newline);
 }
 
-QString readString(const QString &path, const QString &section, const QString &key)
+namespace {
+QString tooLarge(const QString &path)
+{
+    return QStringLiteral("Soubor %1 je větší než 1 MB, nejde o nastavení Kavelinu. Přesuňte ho jinam a pozice "
+                          "naučte znovu.").arg(QDir::toNativeSeparators(path));
+}
+} // namespace
+
+std::optional<QByteArray> readFile(const QString &path, QString *problem)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return valueIn(file.readAll(), section, key);
+        return QByteArray();
+    if (file.size() > largestFile) {
+        if (problem)
+            *problem = tooLarge(path);
+        return std::nullopt;
+    }
+    // Read no further than the limit, whatever the file grows to meanwhile.
+    return file.read(largestFile + 1).left(largestFile);
+}
+
+QString readString(const QString &path, const QString &section, const QString &key)
+{
+    return valueIn(readFile(path).value_or(QByteArray()), section, key);
 }
 
 namespace {
@@ -175,6 +194,8 @@ bool writeStrings(const QString &path, const QString &section, const QList<Entry
     const QFileInfo targetInfo(target);
     QByteArray content;
     if (targetInfo.exists()) {
+        if (targetInfo.size() > largestFile)
+            return fail(tooLarge(target));
         QFile existing(target);
         if (!existing.open(QIODevice::ReadOnly))
             return fail(existing.errorString());

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The program's INI files: "[section]" lines, then "key=value" lines. Section and key names
 // are compared without regard to case; blanks around names and values do not count. The
@@ -21,6 +22,14 @@ QString valueIn(const QByteArray &content, const QString &section, const QString
 // stands, a missing key is added after the last non-blank line of its section, a missing section
 // is added at the end. Every other line stays byte for byte, line endings included.
 QByteArray withValue(const QByteArray &content, const QString &section, const QString &key, const QString &value);
+
+// A file larger than this is no settings file of the program's: it is neither read nor written
+// (read, every look at it would stall on its size).
+constexpr qint64 largestFile = 1024 * 1024;
+
+// The file's bytes; empty when it is missing or cannot be read, nothing (with the reason in
+// Czech) when it is larger than largestFile.
+std::optional<QByteArray> readFile(const QString &path, QString *problem = nullptr);
 
 // Reads a value from the file at path; empty when the file cannot be read.
 QString readString(const QString &path, const QString &section, const QString &key);

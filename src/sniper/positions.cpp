@@ -55,9 +55,9 @@ QString key(const char *name, int position)
     return QLatin1String(name) + suffix(position);
 }
 
-std::optional<qint32> readInt(const QString &path, const QString &name)
+std::optional<qint32> readInt(const QByteArray &content, const QString &name)
 {
-    return parseInt32(ini::readString(path, section, name));
+    return parseInt32(ini::valueIn(content, section, name));
 }
 
 // A value kept on one line, as the file holds one line per key.
@@ -67,27 +67,45 @@ QString oneLine(const QString &text)
 }
 } // namespace
 
-TaughtPoint readTaughtPoint(const QString &path, int position)
+namespace {
+TaughtPoint taughtPointIn(const QByteArray &content, int position)
 {
+    const auto read = [&content](const QString &name) { return ini::valueIn(content, section, name); };
     TaughtPoint out;
-    out.taught = !ini::readString(path, section, positionXKey(position)).isEmpty()
-        && !ini::readString(path, section, positionYKey(position)).isEmpty();
-    out.screen = readPosition(path, position);
-    const auto vx = readInt(path, key("prihoz-pohled-x", position));
-    const auto vy = readInt(path, key("prihoz-pohled-y", position));
+    out.taught = !read(positionXKey(position)).isEmpty() && !read(positionYKey(position)).isEmpty();
+    out.screen = {parseInt32(read(positionXKey(position))).value_or(0), parseInt32(read(positionYKey(position))).value_or(0)};
+    const auto vx = readInt(content, key("prihoz-pohled-x", position));
+    const auto vy = readInt(content, key("prihoz-pohled-y", position));
     if (vx && vy) {
-        const auto sx = readInt(path, key("prihoz-posun-x", position));
-        const auto sy = readInt(path, key("prihoz-posun-y", position));
+        const auto sx = readInt(content, key("prihoz-posun-x", position));
+        const auto sy = readInt(content, key("prihoz-posun-y", position));
         out.place = PagePlace{QPoint(*vx, *vy), QPoint(sx.value_or(0), sy.value_or(0))};
     }
-    out.element.tag = ini::readString(path, section, key("prihoz-prvek", position));
-    out.element.id = ini::readString(path, section, key("prihoz-prvek-id", position));
-    out.element.name = ini::readString(path, section, key("prihoz-prvek-jmeno", position));
-    out.element.type = ini::readString(path, section, key("prihoz-prvek-typ", position));
-    out.element.text = ini::readString(path, section, key("prihoz-prvek-text", position));
-    out.element.role = ini::readString(path, section, key("prihoz-prvek-role", position));
-    out.element.label = ini::readString(path, section, key("prihoz-prvek-popis", position));
-    out.element.path = ini::readString(path, section, key("prihoz-prvek-cesta", position));
+    out.element.tag = read(key("prihoz-prvek", position));
+    out.element.id = read(key("prihoz-prvek-id", position));
+    out.element.name = read(key("prihoz-prvek-jmeno", position));
+    out.element.type = read(key("prihoz-prvek-typ", position));
+    out.element.text = read(key("prihoz-prvek-text", position));
+    out.element.role = read(key("prihoz-prvek-role", position));
+    out.element.label = read(key("prihoz-prvek-popis", position));
+    out.element.path = read(key("prihoz-prvek-cesta", position));
+    return out;
+}
+} // namespace
+
+TaughtPoint readTaughtPoint(const QString &path, int position)
+{
+    return taughtPointIn(ini::readFile(path).value_or(QByteArray()), position);
+}
+
+std::optional<TaughtPoints> readTaughtPoints(const QString &path, QString *problem)
+{
+    const std::optional<QByteArray> content = ini::readFile(path, problem);
+    if (!content)
+        return std::nullopt;
+    TaughtPoints out;
+    for (int position : {1, 2, 3})
+        out.points[position - 1] = taughtPointIn(*content, position);
     return out;
 }
 

@@ -57,6 +57,15 @@ struct TaughtPoint
 // Position 1, 2 or 3 with all that was stored when it was taught.
 TaughtPoint readTaughtPoint(const QString &path, int position);
 
+// Positions 1 to 3 as one read of the file finds them, for a bid to keep from its arming to its
+// end; nothing, with the reason in Czech, for a file too large to be the program's.
+struct TaughtPoints
+{
+    TaughtPoint points[3];
+    const TaughtPoint &at(int position) const { return points[qBound(1, position, 3) - 1]; }
+};
+std::optional<TaughtPoints> readTaughtPoints(const QString &path, QString *problem = nullptr);
+
 // Stores position 1, 2 or 3 whole: the screen pixel under the keys of old, the place on the
 // page and what lay there. On failure returns false with the reason in error.
 bool writeTaughtPoint(const QString &path, int position, ScreenPoint screen, const PagePlace &place,

@@ -50,7 +50,8 @@ TMain_Form::TMain_Form(QWebEngineProfile *profile, TMain_FormHooks hooks, QWidge
         hooks.OpenInput = [] { return std::make_unique<XTestInputSink>(); };
     if (!hooks.OpenBidEnvironment) {
         hooks.OpenBidEnvironment = [this] {
-            auto env = std::make_unique<WindowBidEnvironment>(this, Chromium1, SettingsPath(), [this] { return m_closing; });
+            auto env = std::make_unique<WindowBidEnvironment>(this, Chromium1, m_session->taughtPoints(),
+                                                             [this] { return m_closing; });
             env->journal = [this](const QString &event, const QJsonObject &fields) { m_session->recordEvent(event, fields); };
             return env;
         };

@@ -1,6 +1,7 @@
 // "načíst čas": the auction's end time read out of the page shown in the browser.
 #include "ui/tmain_form.h"
 
+#include "browser/tchromium.h"
 #include "sniper/endtime.h"
 #include "common/timeformat.h"
 #include "ui/messages.h"
@@ -27,6 +28,8 @@ void TMain_Form::Button4Click()
 
     PageSource = QStringLiteral("null");
     const quint64 request = RequestPageSource();
+    // The site's clock known before the countdown is armed for this end.
+    m_session->learnSiteClock(Chromium1->CurrentUrl());
 
     // Everything else goes on while the browser answers: the clock, the countdown, the user.
     // A later request's answer is at least as fresh, so it ends this wait too.

@@ -50,11 +50,11 @@ bool waitUntil(int ms, Done done)
 
 } // namespace
 
-WindowBidEnvironment::WindowBidEnvironment(QWidget *window, TChromium *browser, const QString &settingsPath,
+WindowBidEnvironment::WindowBidEnvironment(QWidget *window, TChromium *browser, const TaughtPoints &points,
                                            std::function<bool()> abandoned)
     : m_window(window)
     , m_browser(browser)
-    , m_settingsPath(settingsPath)
+    , m_points(points)
     , m_abandoned(std::move(abandoned))
     , m_stack(std::make_unique<XWindowStack>())
 {
@@ -66,6 +66,11 @@ WindowBidEnvironment::WindowBidEnvironment(QWidget *window, TChromium *browser, 
             m_loadFinished = false;
             m_loadFailed = false;
         }
+    });
+    // A box of the page holds the page until the user answers it; the bid ends as it opens.
+    connect(browser->mainPage(), &BrowserPage::boxOpened, this, [this](const QString &text) {
+        if (!m_box)
+            m_box = text.left(300);
     });
     connect(browser->mainPage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (m_watchingLoads && m_loadStarted) {
@@ -134,12 +139,7 @@ void WindowBidEnvironment::bringWindowForward()
 
 const TaughtPoint &WindowBidEnvironment::taught(int position)
 {
-    const int i = qBound(1, position, 3) - 1;
-    if (!m_read[i]) {
-        m_points[i] = readTaughtPoint(m_settingsPath, i + 1);
-        m_read[i] = true;
-    }
-    return m_points[i];
+    return m_points.at(position);
 }
 
 std::optional<QPoint> WindowBidEnvironment::screenPixel(int position)
@@ -349,6 +349,33 @@ std::optional<QString> WindowBidEnvironment::valueAt(int position)
     return answer->toString();
 }
 
+ProofSource WindowBidEnvironment::proofSource(int position)
+{
+    // A described position is the element its last look found; another what lies at its point.
+    return described(position) ? ProofSource{true, {}} : ProofSource{false, cssPoint(position)};
+}
+
+std::optional<PageProof> WindowBidEnvironment::prove()
+{
+    if (!m_browser)
+        return std::nullopt;
+    const std::optional<QVariant> answer =
+        PageProbe(m_browser->mainPage()).run(proofScript(proofSource(1), proofSource(2)));
+    if (!answer || !answer->isValid())
+        return std::nullopt;
+    return proofFrom(*answer);
+}
+
+std::optional<ConfirmationText> WindowBidEnvironment::confirmationText(int position)
+{
+    if (!m_browser)
+        return std::nullopt;
+    const std::optional<QVariant> answer = PageProbe(m_browser->mainPage()).run(confirmationTextScript(proofSource(position)));
+    if (!answer || !answer->isValid() || answer->isNull())
+        return std::nullopt;
+    return confirmationTextFrom(*answer);
+}
+
 int WindowBidEnvironment::firstCovered(const QList<QPoint> &pixels)
 {
     const quint64 ours = m_window ? m_stack->topLevelOf(m_window->winId()) : 0;
@@ -379,6 +406,11 @@ bool WindowBidEnvironment::awaitConfirmationPage(int ms)
 bool WindowBidEnvironment::pageLoading()
 {
     return m_watchingLoads && m_loadStarted && !m_loadFinished && !m_loadFailed;
+}
+
+bool WindowBidEnvironment::pageChanged()
+{
+    return m_watchingLoads && m_loadStarted;
 }
 
 bool WindowBidEnvironment::abandoned()

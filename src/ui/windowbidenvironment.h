@@ -15,11 +15,11 @@ class TChromium;
 class XWindowStack;
 
 // The bid's surroundings in the running program: the main window, its browser and the X
-// server. The taught positions are read from the settings file when the bid starts.
+// server, with the taught positions as the countdown read them when it was armed.
 class WindowBidEnvironment : public QObject, public BidEnvironment
 {
 public:
-    WindowBidEnvironment(QWidget *window, TChromium *browser, const QString &settingsPath,
+    WindowBidEnvironment(QWidget *window, TChromium *browser, const TaughtPoints &points,
                          std::function<bool()> abandoned);
     ~WindowBidEnvironment() override;
 
@@ -36,11 +36,15 @@ public:
     std::optional<Aim> aimAgain(int position) override;
     std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override;
     std::optional<QString> valueAt(int position) override;
+    std::optional<PageProof> prove() override;
+    std::optional<ConfirmationText> confirmationText(int position) override;
+    std::optional<QString> pageBox() override { return m_box; }
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;
     void bidClicked() override;
     bool awaitConfirmationPage(int ms) override;
     bool pageLoading() override;
+    bool pageChanged() override;
     bool abandoned() override;
     qint64 clockMs() override;
     void note(const QString &event, const QJsonObject &fields) override;
@@ -59,14 +63,14 @@ private:
     std::optional<Aim> aimAtPoint(int position);
     std::optional<QList<Aim>> lookUp(const QList<int> &positions);
     Aim aimFrom(const Placement &placement);
+    ProofSource proofSource(int position);
 
     QPointer<QWidget> m_window;
     QPointer<TChromium> m_browser;
-    QString m_settingsPath;
+    TaughtPoints m_points;
     std::function<bool()> m_abandoned;
     std::unique_ptr<XWindowStack> m_stack;
-    TaughtPoint m_points[3];
-    bool m_read[3] = {false, false, false};
+    std::optional<QString> m_box;
     QElapsedTimer m_clock;
     int m_releases = 0;
     bool m_watchingLoads = false;

@@ -71,8 +71,10 @@ private slots:
         QTRY_VERIFY2(control<QLabel>(m_form, "Hlidani_Label")->text().startsWith(notSaved), qPrintable(control<QLabel>(m_form, "Hlidani_Label")->text()));
         QTRY_VERIFY(!m_notifications.bodies.filter(notSaved).isEmpty());
 
-        // The moment comes (the window's clock moved on): the bid is placed as ever.
-        m_skippedMs = 601000;
+        // The moment comes (the window's clock moved on, the site's clock known): the bid is placed
+        // as ever.
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->siteOffset().has_value(), 20000);
+        m_skippedMs = QDateTime::currentDateTime().msecsTo(fromDays(m_form->session()->target())) + 1;
         m_form->session()->tick();
         QTRY_COMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("HOTOVO"));
         QVERIFY(log.contains(QStringLiteral("clipboard 777")));

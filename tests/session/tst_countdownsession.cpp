@@ -327,6 +327,7 @@ private slots:
     // off is asked about, and the answer counts.
     void theMomentFollowsATrustedSiteClock()
     {
+        m_gauge->waitsForAnswer = true;
         m_session->arm(requestFor(QTime(12, 10), 5));
         const double byComputer = m_session->target();
         QCOMPARE(m_gauge->measuring.size(), 1);

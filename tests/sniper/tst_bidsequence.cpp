@@ -16,10 +16,11 @@ private:
     bool m_pending = false;
     int m_passes = 0;          // event rounds after the Ctrl release
     int m_echoAtPass = 1;      // the pass during which the browser lowers the flag; 0 never
+    const BidOrder m_order{QStringLiteral("150"), true, FakeBidEnvironment::item};
 
     BidResult place(const QString &amount = QStringLiteral("150"), bool live = false, int limit = 10)
     {
-        return placeBid(m_input, m_env, amount, live, m_pending, limit);
+        return placeBid(m_input, m_env, {amount, live, FakeBidEnvironment::item}, m_pending, limit);
     }
 
 private slots:
@@ -47,12 +48,13 @@ private slots:
         QVERIFY(place(QStringLiteral(" 1250,50 "), true).ok());
         const QStringList expected = {
             "events", "forward",
-            "check 2", "check 1", "covered? 100,200 300,400 500,600",
+            "check 2", "check 1", "covered? 100,200 300,400 500,600", "prove",
             "clipboard 1250,50",
             "size", "move 100,200", "left down", "left up", "await click",
-            "keyboard?", "Control down", "A down", "A up", "Control up", "Control down", "V down", "V up", "Control up",
+            "keyboard?", "prove", "Control down", "A down", "A up", "Control up",
+            "prove", "Control down", "V down", "V up", "Control up",
             "sleep 2", "events", "value 1",
-            "pause 500", "check 2", "size", "move 300,400", "pause 500", "covered? 300,400",
+            "pause 500", "check 2", "size", "move 300,400", "pause 500", "check 2", "prove", "covered? 300,400",
             "left down", "left up", "bid clicked"};
         QCOMPARE(m_log, expected);
         QVERIFY(!m_pending);
@@ -68,9 +70,9 @@ private slots:
         QCOMPARE(aim.button.pixel, QPoint(300, 400));
         QCOMPARE(m_log, (QStringList{"events", "forward", "check 2", "check 1", "covered? 100,200 300,400 500,600"}));
         m_log.clear();
-        QVERIFY(placeBid(m_input, m_env, QStringLiteral("150"), true, m_pending, 10, true).ok());
-        QCOMPARE(m_log.mid(0, 6), (QStringList{"forward", "confirm", "check 2", "check 1",
-                                               "covered? 100,200 300,400 500,600", "clipboard 150"}));
+        QVERIFY(placeBid(m_input, m_env, {QStringLiteral("150"), true, FakeBidEnvironment::item}, m_pending, 10, true).ok());
+        QCOMPARE(m_log.mid(0, 7), (QStringList{"forward", "confirm", "check 2", "check 1",
+                                               "covered? 100,200 300,400 500,600", "prove", "clipboard 150"}));
         QVERIFY(m_log.contains(QStringLiteral("bid clicked")));
 
         init();
@@ -138,7 +140,7 @@ private slots:
         const int found = int(Aim::Status::Found);
         QTest::newRow("bid button not on the page") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::NotFound) << 2 << none << 2 << int(Aim::Status::Missing);
         QTest::newRow("two fields match equally") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::Ambiguous) << 1 << none << 1 << int(Aim::Status::Ambiguous);
-        QTest::newRow("field under a banner") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::NotATextField) << 1 << none << 1 << int(Aim::Status::Covered);
+        QTest::newRow("field under a banner") << "150" << ok << ok << -1 << true << true << none << int(BidFailure::CoveredOnPage) << 1 << none << 1 << int(Aim::Status::Covered);
         QTest::newRow("old content kept in the field") << "150" << ok << ok << -1 << true << true << "1 2500150" << int(BidFailure::AmountNotInField) << 1 << "Control up" << 1 << found;
     }
     void aFailedCheckSendsNothingMore()
@@ -172,6 +174,65 @@ private slots:
         // The bid button is never approached, and the clipboard is left alone before any input.
         QVERIFY(!m_input.events.contains(QStringLiteral("move 300,400")));
         QCOMPARE(m_log.contains(QStringLiteral("clipboard 150")), !lastInput.isEmpty());
+        QVERIFY(!failureReason(result).isEmpty());
+    }
+
+    // A page whose script changes it while the bid goes on: at the proof before an input (1 the
+    // field's click, 2 and 3 the keys, 4 the bid button's click) it has changed, and no input
+    // follows, the bid button's click least of all.
+    void aPageChangedUnderTheBidGetsNoMoreInput_data()
+    {
+        QTest::addColumn<int>("atProof");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("lastInput");
+        const QString none;
+        QTest::newRow("value rewritten after the read-back") << 4 << "value" << int(BidFailure::AmountNotInField) << "move 300,400";
+        QTest::newRow("another item from the start") << 1 << "address" << int(BidFailure::OtherPage) << none;
+        QTest::newRow("another item after the paste") << 4 << "address" << int(BidFailure::OtherPage) << "move 300,400";
+        QTest::newRow("field in another form") << 1 << "form" << int(BidFailure::OtherForm) << none;
+        QTest::newRow("form re-rendered into another after the paste") << 4 << "form" << int(BidFailure::OtherForm) << "move 300,400";
+        QTest::newRow("form sending to another site") << 1 << "action" << int(BidFailure::ForeignForm) << none;
+        QTest::newRow("form swapped for a foreign one after the paste") << 4 << "action" << int(BidFailure::ForeignForm) << "move 300,400";
+        QTest::newRow("overlay on the button after the paste") << 4 << "overlay" << int(BidFailure::CoveredOnPage) << "Control up";
+        QTest::newRow("field drawn anew") << 2 << "gone" << int(BidFailure::FieldGone) << "left up";
+        QTest::newRow("focus taken from the field") << 3 << "focus" << int(BidFailure::FieldNotFocused) << "Control up";
+        QTest::newRow("box opened between the keys") << 2 << "box" << int(BidFailure::PageBox) << "Control up";
+    }
+    void aPageChangedUnderTheBidGetsNoMoreInput()
+    {
+        QFETCH(int, atProof);
+        QFETCH(QString, change);
+        QFETCH(int, failure);
+        QFETCH(QString, lastInput);
+        int proofs = 0;
+        m_env.onProve = [&] {
+            if (++proofs != atProof)
+                return;
+            if (change == QLatin1String("value"))
+                m_env.fieldValue = QStringLiteral("1500");
+            else if (change == QLatin1String("address"))
+                m_env.page.address = QStringLiteral("https://aukce.test/zbozi/8?id=8");
+            else if (change == QLatin1String("form"))
+                m_env.page.sharedForm = false;
+            else if (change == QLatin1String("action"))
+                m_env.page.formAction = QStringLiteral("https://jinde.test/prihoz");
+            else if (change == QLatin1String("gone"))
+                m_env.page.fieldPresent = false;
+            else if (change == QLatin1String("focus"))
+                m_env.page.fieldFocused = false;
+            else if (change == QLatin1String("box"))
+                m_env.box = QStringLiteral("Opravdu?");
+        };
+        // Laid over the button between the read-back and the click: the look just before it sees it.
+        m_env.onAim = [&](int position) {
+            if (change == QLatin1String("overlay") && position == 2 && m_log.contains(QStringLiteral("pause 500")))
+                m_env.statuses[2] = Aim::Status::Covered;
+        };
+        const BidResult result = place(QStringLiteral("150"), true);
+        QCOMPARE(int(result.failure), failure);
+        QCOMPARE(m_input.events.isEmpty() ? QString() : m_input.events.last(), lastInput);
+        QVERIFY(!m_log.contains(QStringLiteral("bid clicked")));
         QVERIFY(!failureReason(result).isEmpty());
     }
 
@@ -210,23 +271,31 @@ private slots:
         QTest::addColumn<bool>("loads");
         QTest::addColumn<bool>("clickable");
         QTest::addColumn<int>("covered");
+        QTest::addColumn<QString>("asks");
         QTest::addColumn<int>("failure");
-        QTest::newRow("loads, a button, free") << true << true << -1 << int(BidFailure::None);
-        QTest::newRow("never loads") << false << true << -1 << int(BidFailure::ConfirmationNotLoaded);
-        QTest::newRow("text at point 3") << true << false << -1 << int(BidFailure::NotClickable);
-        QTest::newRow("covered") << true << true << 0 << int(BidFailure::WindowCovered);
+        const QString plain = QStringLiteral("Potvrďte příhoz");
+        QTest::newRow("loads, a button, free") << true << true << -1 << plain << int(BidFailure::None);
+        QTest::newRow("never loads") << false << true << -1 << plain << int(BidFailure::ConfirmationNotLoaded);
+        QTest::newRow("text at point 3") << true << false << -1 << plain << int(BidFailure::NotClickable);
+        QTest::newRow("covered") << true << true << 0 << plain << int(BidFailure::WindowCovered);
+        QTest::newRow("asks for the amount") << true << true << -1 << "Cena 120 Kč. Opravdu přihodit 150 Kč?" << int(BidFailure::None);
+        QTest::newRow("asks for ten times the amount") << true << true << -1 << "Opravdu přihodit 1 500 Kč?" << int(BidFailure::ConfirmationAmount);
+        QTest::newRow("asks in points of a thousand") << true << true << -1 << "Opravdu přihodit 15.000,00 Kč?" << int(BidFailure::ConfirmationAmount);
     }
     void confirmation()
     {
+        m_env.fieldValue = QStringLiteral("150");
         QFETCH(bool, loads);
         QFETCH(bool, clickable);
         QFETCH(int, covered);
+        QFETCH(QString, asks);
         QFETCH(int, failure);
+        m_env.confirmation.around = asks;
         m_env.confirmationLoads = loads;
         if (!clickable)
             m_env.targets[3] = FakeBidEnvironment::text();
         m_env.covered = covered;
-        const BidResult result = executeBid(m_input, m_env);
+        const BidResult result = executeBid(m_input, m_env, m_order);
         QCOMPARE(int(result.failure), failure);
         QCOMPARE(m_input.events, result.ok() ? QStringList({"size", "move 500,600", "left down", "left up"})
                                              : QStringList());
@@ -274,6 +343,7 @@ private slots:
     }
     void aConfirmationIsLookedForWhereverItComes()
     {
+        m_env.fieldValue = QStringLiteral("150");
         QFETCH(bool, loadingFirst);
         QFETCH(int, shownAtCheck);
         QFETCH(int, failure);
@@ -287,7 +357,7 @@ private slots:
             if (++checks == shownAtCheck)
                 m_env.statuses[3] = Aim::Status::Found;
         };
-        const BidResult result = executeBid(m_input, m_env);
+        const BidResult result = executeBid(m_input, m_env, m_order);
         QCOMPARE(int(result.failure), failure);
         QCOMPARE(m_input.events, result.ok() ? QStringList({"size", "move 500,600", "left down", "left up"})
                                              : QStringList());

@@ -54,7 +54,8 @@ private slots:
 
     void init()
     {
-        m_env.reset(new WindowBidEnvironment(m_form, browserOf(m_form), m_form->SettingsPath(), [] { return false; }));
+        m_env.reset(new WindowBidEnvironment(m_form, browserOf(m_form), *readTaughtPoints(m_form->SettingsPath()),
+                                            [] { return false; }));
     }
 
     void cleanupTestCase()

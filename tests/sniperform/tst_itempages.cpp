@@ -113,6 +113,18 @@ private slots:
         QVERIFY(m_site.bidsFor(FakeAuctionSite::decoyItem).isEmpty());
     }
 
+    void aLinkLaidOverTheButtonAfterThePasteIsNeverClicked()
+    {
+        const QByteArray path = m_site.addItemPage(Page::Toast);
+        load(m_site.url(path));
+        m_site.clear();
+        QVERIFY(fire(QStringLiteral("4711"), false));
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("NEPŘIHOZENO"));
+        QVERIFY2(m_answerer.texts().value(0).contains(QStringLiteral("Přes pozici 2")), qPrintable(m_answerer.texts().join('|')));
+        QCOMPARE(browserOf(m_form)->mainPage()->url(), m_site.url(path));
+        QVERIFY(m_site.bids().isEmpty());
+    }
+
     void checkingThePositionsShowsWhatIsFound()
     {
         load(m_site.url(m_site.addItemPage(Page::LongTitle)));
@@ -151,6 +163,9 @@ private:
         QSignalSpy finished(m_form, &TMain_Form::bidFinished);
         control<QPushButton>(m_form, "Odpocitavat_BTT")->click();
         if (!m_form->session()->isArmed())
+            return false;
+        // The site's clock is known before the moment, as on a page loaded a while ago.
+        if (!QTest::qWaitFor([this] { return m_form->session()->siteOffset().has_value(); }, pageTimeout))
             return false;
         m_form->session()->aimAt(m_form->session()->hooks().Now() - 1.0 / 86400000.0 * 2);
         m_form->session()->tick();

@@ -95,6 +95,8 @@ private slots:
             m_env.pixels[position] = viewPixel(position);
         hooks.OpenBidEnvironment = [this] {
             auto env = std::make_unique<FakeBidEnvironment>(m_env);
+            env->page.address = browserOf(m_form)->CurrentUrl();
+            env->page.formAction.clear();
             env->onProcessEvents = [this] {
                 if (m_input->events.contains(QStringLiteral("Control up")))
                     m_form->session()->echoArrived();

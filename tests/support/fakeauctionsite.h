@@ -56,6 +56,7 @@ public:
         Frame,                // the form lies in a frame of the same site
         InPageConfirmation,   // the bid button opens the confirmation in the page, no page load
         Decoy,                // another auction's form, its button alike, where the form stood
+        Toast,                // a link laid over the bid button 30 ms after an amount is typed
     };
     // Adds the page and returns its path; its bids and confirmations carry that path.
     QByteArray addItemPage(ItemPage kind);

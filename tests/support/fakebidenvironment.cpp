@@ -143,3 +143,21 @@ std::optional<QList<Aim>> FakeBidEnvironment::aimAllAgain(const QList<int> &posi
     note(QStringLiteral("confirm"));
     return BidEnvironment::aimAllAgain(positions);
 }
+
+std::optional<PageProof> FakeBidEnvironment::prove()
+{
+    note(QStringLiteral("prove"));
+    if (onProve)
+        onProve();
+    if (!pageAnswers)
+        return std::nullopt;
+    PageProof proof = page;
+    proof.fieldValue = fieldValue.value_or(m_clipboard);
+    return proof;
+}
+
+std::optional<ConfirmationText> FakeBidEnvironment::confirmationText(int position)
+{
+    note(QStringLiteral("confirmation text %1").arg(position));
+    return pageAnswers ? std::optional<ConfirmationText>(confirmation) : std::nullopt;
+}

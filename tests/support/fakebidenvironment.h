@@ -32,6 +32,13 @@ public:
     bool closed = false;
     std::function<void()> onProcessEvents;
     std::function<void()> onValueRead;
+    // The page as prove() finds it (its value follows fieldValue); onProve may change it first.
+    static inline const QString item = QStringLiteral("https://aukce.test/zbozi/7?id=7");
+    PageProof page{item, true, true, QString(), true, true, QStringLiteral("https://aukce.test/prihoz")};
+    std::function<void()> onProve;
+    ConfirmationText confirmation{QStringLiteral("Přihodit"), QStringLiteral("Potvrďte příhoz")};
+    std::optional<QString> box;
+    bool changed = false;   // a page has loaded since the bid button's click
 
     FakeBidEnvironment();
 
@@ -52,6 +59,10 @@ public:
     std::optional<QList<Aim>> aimAllAgain(const QList<int> &positions) override;
     bool pageLoading() override { return loading; }
     std::optional<QString> valueAt(int position) override;
+    std::optional<PageProof> prove() override;
+    std::optional<ConfirmationText> confirmationText(int position) override;
+    std::optional<QString> pageBox() override { return box; }
+    bool pageChanged() override { return changed; }
     int firstCovered(const QList<QPoint> &pixels) override;
     bool hasKeyboard() override;
     void bidClicked() override;

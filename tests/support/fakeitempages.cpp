@@ -99,6 +99,13 @@ QByteArray FakeAuctionSite::addItemPage(ItemPage kind)
                     "<button id=bid type=submit" + style(bidButton) + ">Přihodit</button></form>"
                     + itemForm(path, below(amountField, 250), below(bidButton, 250)));
         break;
+    case ItemPage::Toast:
+        path = "/item/oznameni";
+        html = page(itemForm(path, amountField, bidButton, "10",
+                             " oninput=\"setTimeout(function () { var a = document.createElement('a');"
+                             " a.href = '/akce'; a.textContent = 'Akce dne!'; a.setAttribute('style', '"
+                             + box(bidButton) + "z-index:9;background:#fc0'); document.body.appendChild(a); }, 30)\""));
+        break;
     }
     m_server.setRoute(path, html);
     return path;

@@ -30,6 +30,8 @@ inline std::function<std::unique_ptr<BidEnvironment>()> heldChecks(TMain_Form *c
         for (int position : {1, 2, 3})
             env->pixels[position] = browserOf(*form)->mapToGlobal(QPoint(5, 5));
         env->onProcessEvents = [form] { (*form)->session()->echoArrived(); };
+        env->page.address = browserOf(*form)->CurrentUrl();
+        env->page.formAction.clear();
         return std::unique_ptr<BidEnvironment>(std::move(env));
     };
 }

@@ -45,6 +45,8 @@ struct SessionRig
         hooks.OpenBidEnvironment = [this] {
             auto env = std::make_unique<FakeBidEnvironment>();
             env->log = &log;
+            env->page.address = page->pageAddress;
+            env->page.formAction = QUrl(page->pageAddress).resolved(QUrl(QStringLiteral("/prihoz"))).toString();
             env->onProcessEvents = [this] { session->echoArrived(); };
             if (setUp)
                 setUp(*env);

@@ -42,6 +42,10 @@ public:
     bool awaitConfirmationPage(int ms) override { return m_inner->awaitConfirmationPage(ms); }
     bool pageLoading() override { return m_inner->pageLoading(); }
     bool abandoned() override { return m_inner->abandoned(); }
+    std::optional<PageProof> prove() override { return m_inner->prove(); }
+    std::optional<ConfirmationText> confirmationText(int position) override { return m_inner->confirmationText(position); }
+    std::optional<QString> pageBox() override { return m_inner->pageBox(); }
+    bool pageChanged() override { return m_inner->pageChanged(); }
     void note(const QString &event, const QJsonObject &fields = {}) override { m_inner->note(event, fields); }
 
 private:

@@ -107,6 +107,8 @@ private slots:
         pressArm();
         QVERIFY(m_form->session()->isArmed());
         QTRY_COMPARE(m_saver.held.size(), 1);
+        // The site's clock is known before the bid below, or its first measurement holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->session()->siteOffset().has_value(), measureTimeout);
         pressArm();
         QTRY_VERIFY(m_saver.held.isEmpty());
 
