@@ -83,10 +83,13 @@ void CountdownSession::recordOutcome(const std::shared_ptr<BidRecord> &record, c
     std::optional<double> offset;
     if (m_siteOffset)
         offset = m_siteOffset->offsetMs;
-    record->note(QStringLiteral("outcome"),
-                 {{"ok", result.ok()}, {"status", outcomeStatus(result, itemBidSent)}, {"reason", failureReason(result)},
-                  {"itemBidSent", itemBidSent}},
-                 offset, fromDays(m_hooks.Now()));
+    QJsonObject outcome{{"ok", result.ok()}, {"status", outcomeStatus(result, itemBidSent)},
+                        {"reason", failureReason(result)}, {"itemBidSent", itemBidSent}};
+    if (result.firstInputMs)
+        outcome.insert(QStringLiteral("lateMs"), result.lateMs);
+    if (const QString late = latenessText(result); !late.isEmpty())
+        outcome.insert(QStringLiteral("late"), late);
+    record->note(QStringLiteral("outcome"), outcome, offset, fromDays(m_hooks.Now()));
     if (m_record == record)
         m_record.reset();
     record->release();

@@ -288,7 +288,7 @@ void CountdownSession::fire()
     }
     result.firstInputMs = firstInput;
     if (firstInput)
-        result.lateMs = qint64(lateAtFiring) + (*firstInput - startedMs);
+        result.lateMs = qRound64(lateAtFiring) + (*firstInput - startedMs);
     // Told already when the page opened a box; closing the program, only the record is left.
     if (m_firingOver)
         return;

@@ -148,8 +148,10 @@ void TMain_Form::showOutcome(const BidResult &result, bool itemBidSent)
         setStatus(Stav_Label, outcomeStatus(result, itemBidSent), result.ok() ? statusColor : failureColor);
         showDisarmed();
     }
+    const QString late = latenessText(result);
     alertUser(this, QStringLiteral("Kavelin"),
-              result.ok() ? QStringLiteral("Příhoz byl odeslán.") : failureMessage(result, itemBidSent));
+              result.ok() ? QStringLiteral("Příhoz byl odeslán.") + (late.isEmpty() ? QString() : QLatin1Char(' ') + late)
+                          : failureMessage(result, itemBidSent));
     if (!result.ok())
         showMessage(failureMessage(result, itemBidSent), this);
 }

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -262,7 +263,45 @@ private slots:
         QVERIFY(QFileInfo(records).isFile());
     }
 
+    // A bid whose first input came over a second after its moment says so; closing the window
+    // during a bid still leaves its outcome in the record.
+    void aLateOrCutShortBidIsTold()
+    {
+        QSignalSpy finished(m_session, &CountdownSession::finished);
+        m_session->arm(m_rig->request(QDateTime(today, QTime(12, 0, 10)), 5));
+        m_rig->now = m_session->target() + 4200 / msPerDay;
+        m_session->tick();
+        QCOMPARE(finished.size(), 1);
+        const BidResult late = finished.first().first().value<BidResult>();
+        QCOMPARE(outcomeStatus(late, false), QStringLiteral("HOTOVO, POZDĚ"));
+        QCOMPARE(latenessText(late), QStringLiteral("První vstup přišel 4,2 s po nastaveném okamžiku."));
+
+        m_rig->setUp = [this](FakeBidEnvironment &env) {
+            env.onPause = [this, &env] {
+                m_session->close();
+                env.closed = true;
+            };
+        };
+        m_session->arm(m_rig->request(QDateTime(today, QTime(12, 0, 30)), 5));
+        m_rig->now = m_session->target() + 2 / msPerDay;
+        m_session->tick();
+        QCOMPARE(finished.size(), 1);
+        QStringList journals;
+        for (QDirIterator it(m_rig->dir.filePath(QStringLiteral("prihozy")), {QStringLiteral("journal.jsonl")},
+                             QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            journals.append(QString::fromUtf8(readAll(it.next())));
+        QCOMPARE(journals.size(), 2);
+        QCOMPARE(journals.filter(QStringLiteral("\"reason\":\"Okno Kavelinu bylo zavřeno.\"")).size(), 1);
+        QCOMPARE(journals.filter(QStringLiteral("\"lateMs\":4200")).size(), 1);
+    }
+
 private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     std::unique_ptr<SessionRig> m_rig;
     CountdownSession *m_session = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "sniper/bidamount.h"
+#include "sniper/itemaddress.h"
 #include "sniper/pagetarget.h"
 #include "sniper/positions.h"
 #include "sniper/windowcover.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +153,40 @@ private slots:
         QVERIFY(writePosition(path, 1, {5, 6}, nullptr));
         QVERIFY(readTaughtPoint(path, 1).taught);
         QVERIFY(!readTaughtPoint(path, 1).place);
+
+        // A file too large to be ours (another tool's) is neither read nor written.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::Append));
+        QVERIFY(large.write(QByteArray(1024 * 1024, '#')) > 0);
+        large.close();
+        QString problem;
+        QVERIFY(!readTaughtPoints(path, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("větší než 1 MB")), qPrintable(problem));
+        QVERIFY(!readTaughtPoint(path, 2).taught);
+        QVERIFY(!writePosition(path, 1, {5, 6}, &problem));
+    }
+
+    void theArmedItemByItsAddress_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("item");
+        QTest::addColumn<bool>("site");
+        QTest::newRow("as armed") << "https://aukce.cz/zbozi/lampa?id=7" << true << true;
+        QTest::newRow("a fragment and a parameter added") << "https://Aukce.cz/zbozi/lampa?utm=x&id=7#prihoz" << true << true;
+        QTest::newRow("another item's parameter") << "https://aukce.cz/zbozi/lampa?id=8" << false << true;
+        QTest::newRow("the parameter gone") << "https://aukce.cz/zbozi/lampa" << false << true;
+        QTest::newRow("another path") << "https://aukce.cz/zbozi/vaza?id=7" << false << true;
+        QTest::newRow("another port") << "https://aukce.cz:8443/zbozi/lampa?id=7" << false << false;
+        QTest::newRow("another site") << "https://reklama.cz/zbozi/lampa?id=7" << false << false;
+    }
+    void theArmedItemByItsAddress()
+    {
+        QFETCH(QString, now);
+        QFETCH(bool, item);
+        QFETCH(bool, site);
+        const QUrl armed(QStringLiteral("https://aukce.cz/zbozi/lampa?id=7"));
+        QCOMPARE(sameItem(armed, QUrl(now)), item);
+        QCOMPARE(sameSite(armed, QUrl(now)), site);
     }
 };
 

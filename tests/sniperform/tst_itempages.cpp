@@ -125,6 +125,20 @@ private slots:
         QVERIFY(m_site.bids().isEmpty());
     }
 
+    void aBoxOfThePageEndsTheBidAndIsLeftToTheUser()
+    {
+        const QByteArray path = m_site.addItemPage(Page::QuestionOnFocus);
+        load(m_site.url(path));
+        m_site.clear();
+        QVERIFY(fire(QStringLiteral("4711"), false));
+        // Told while the page's own box still waits for its answer.
+        QCOMPARE(control<QLabel>(m_form, "Stav_Label")->text(), QStringLiteral("NEPŘIHOZENO"));
+        QVERIFY2(m_answerer.texts().value(0).contains(QStringLiteral("„Opravdu chcete přihodit?“")) &&
+                 m_answerer.texts().value(1) == QStringLiteral("Opravdu chcete přihodit?"),
+                 qPrintable(m_answerer.texts().join(QLatin1Char('|'))));
+        QVERIFY(m_site.bids().isEmpty());
+    }
+
     void checkingThePositionsShowsWhatIsFound()
     {
         load(m_site.url(m_site.addItemPage(Page::LongTitle)));

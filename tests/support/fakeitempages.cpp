@@ -106,6 +106,10 @@ QByteArray FakeAuctionSite::addItemPage(ItemPage kind)
                              " a.href = '/akce'; a.textContent = 'Akce dne!'; a.setAttribute('style', '"
                              + box(bidButton) + "z-index:9;background:#fc0'); document.body.appendChild(a); }, 30)\""));
         break;
+    case ItemPage::QuestionOnFocus:
+        path = "/item/otazka";
+        html = page(itemForm(path, amountField, bidButton, "10", " onfocus=\"confirm('Opravdu chcete přihodit?')\""));
+        break;
     }
     m_server.setRoute(path, html);
     return path;
