@@ -323,6 +323,24 @@ private slots:
         }
     }
 
+    // The user opens another item while armed: told at once, the keep-alive leaves that page
+    // alone, and the last check before the quiet minute loads the armed item again.
+    void aBrowserThatLeftTheItemIsToldAndBroughtBack()
+    {
+        m_page->source = QString::fromUtf8(itemPage(QTime(12, 10)));
+        m_session->hooks().Watch.checkLeadMs = 595000 - 100;   // the check a tenth of a second on
+        QSignalSpy watch(m_session, &CountdownSession::watchText);
+        m_session->arm(requestFor(QTime(12, 10), 5));
+        const QString item = m_page->pageAddress;
+        m_page->navigate(QStringLiteral("https://aukce.example/item/2"));
+        QVERIFY(watch.last().first().toString().startsWith(QStringLiteral("Prohlížeč opustil zboží")));
+        QVERIFY(watch.last().last().toBool());
+        m_session->keepAlive();
+        QCOMPARE(m_page->navigations.size(), 1);
+        QTRY_COMPARE(m_page->navigations.last(), item);
+        QTRY_VERIFY(watch.last().first().toString().startsWith(QStringLiteral("Stránka zboží zkontrolována")));
+    }
+
     // A plausible site clock moves the moment, unless the user aims by the computer's; one hours
     // off is asked about, and the answer counts.
     void theMomentFollowsATrustedSiteClock()

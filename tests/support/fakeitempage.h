@@ -25,6 +25,7 @@ public:
     {
         navigations.append(address);
         pageAddress = address;
+        emit addressChanged(address);
         if (loads)
             QTimer::singleShot(0, this, [this] { emit loadFinished(true); });
     }
