@@ -5,6 +5,7 @@
 #include "app/displaycheck.h"
 #include "app/folderinstance.h"
 #include "app/kavelinapplication.h"
+#include "app/terminationwatch.h"
 #include "app/windowfont.h"
 #include "sniper/inifile.h"
 #include "sniper/positions.h"
@@ -92,6 +93,9 @@ int kavelinMain(int argc, char *argv[], const std::function<void(TMain_Form &)> 
         const std::unique_ptr<TAbout_Form> aboutForm(new TAbout_Form(folders.versionFile, installationText(folders)));
         mainForm.setAboutWindow(aboutForm.get());
         QObject::connect(&instance, &FolderInstance::raiseRequested, &mainForm, [&mainForm] { bringToFront(mainForm); });
+        // Told to end, the program ends as its window closes: a bid under way keeps its record.
+        TerminationWatch termination;
+        QObject::connect(&termination, &TerminationWatch::requested, &mainForm, &QWidget::close);
         mainForm.showMaximized();
         if (shown)
             shown(mainForm);

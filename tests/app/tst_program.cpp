@@ -44,7 +44,8 @@ private slots:
             // The browser has taken the cookie once it sends it back with the page's picture.
             QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsFor("/obrazek").isEmpty(), 20000);
             QVERIFY(m_server.requestsFor("/obrazek").first().headers.value("cookie").contains("kavelin_test=ja"));
-            program.closeWindow(window);
+            // Ended as the session ends it: as if its window were closed, the profile written.
+            program.process().terminate();
             QCOMPARE(program.waitForExit(), 0);
         }
         {
