@@ -57,7 +57,7 @@ public:
         InPageConfirmation,   // the bid button opens the confirmation in the page, no page load
         Decoy,                // another auction's form, its button alike, where the form stood
         Toast,                // a link laid over the bid button 30 ms after an amount is typed
-        QuestionOnFocus,      // the field asks confirm() when it takes the focus
+        QuestionOnFocus,      // the field asks confirm() when it first takes the focus
     };
     // Adds the page and returns its path; its bids and confirmations carry that path.
     QByteArray addItemPage(ItemPage kind);

@@ -108,7 +108,7 @@ QByteArray FakeAuctionSite::addItemPage(ItemPage kind)
         break;
     case ItemPage::QuestionOnFocus:
         path = "/item/otazka";
-        html = page(itemForm(path, amountField, bidButton, "10", " onfocus=\"confirm('Opravdu chcete přihodit?')\""));
+        html = page(itemForm(path, amountField, bidButton, "10", " onfocus=\"if (!this.asked) { this.asked = 1; confirm('Opravdu chcete přihodit?'); }\""));
         break;
     }
     m_server.setRoute(path, html);
