@@ -3,19 +3,24 @@
 #include "session/clockgauge.h"
 #include "sniper/siteclock.h"
 
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QObject>
+#include <QThread>
 #include <QUrl>
 
+#include <atomic>
+
 // Measures how far the site's clock is from the computer's: a few short questions to the site's
-// address, one after another, each timed to reach the site about when its Date header's second
-// changes, each answer's Date against the moment it came. No cookies go with them.
+// address, several out at once, each timed to reach the site about when its Date header's
+// second changes, each answer's Date against the moments it went and came. No cookies go with
+// them. It remembers each site's last offset, so that the next measurement of the site asks
+// close around the change that offset predicts. The questions go from a thread of their own:
+// the window's thread, busy drawing pages, would send them late and see answers late.
 class SiteClockMeter : public ClockGauge
 {
     Q_OBJECT
 public:
     explicit SiteClockMeter(QObject *parent = nullptr);
+    ~SiteClockMeter() override;
 
     // Starts a measurement of the site at url; a running one is dropped and tells nothing.
     void measure(const QUrl &url) override;
@@ -26,15 +31,12 @@ public:
     int limitMs = 16000;    // for the whole measurement
 
 private:
-    void askNext();
-    void ask();
-    void finish(std::optional<ClockOffset> offset);
+    class Probing;
+    void finished(quint64 run, std::optional<ClockOffset> offset);
 
-    QNetworkAccessManager m_network;
-    QUrl m_url;
-    QList<ClockSample> m_samples;
-    QElapsedTimer m_elapsed;
-    int m_requests = 0;
+    QThread m_thread;
+    Probing *m_probing = nullptr;
+    std::atomic<int> m_requests = 0;
     bool m_measuring = false;
     quint64 m_run = 0;
 };

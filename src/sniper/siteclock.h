@@ -31,16 +31,47 @@ struct ClockOffset
 std::optional<ClockOffset> siteClockOffset(const QList<ClockSample> &samples);
 
 // One measurement asks the site at most this often, and is done when what its samples allow is
-// this narrow (the offset then lies within half of it).
+// this narrow (the offset then lies within half of it). A browser keeps at most so many
+// connections to one host, so no more questions than that are out at once.
 constexpr int mostClockProbes = 12;
 constexpr double clockProbesNarrowMs = 16;
+constexpr int mostClockProbesAtOnce = 6;
+
+// What an earlier measurement of the same site found: its offset and its quickest round trip.
+// Clocks drift little between two measurements, so the next one first asks close around the
+// change of second that this offset predicts.
+struct ClockPrior
+{
+    ClockOffset offset;
+    qint64 tripMs = 0;
+};
+
+// A measurement under way: the answers so far, when each question not yet answered went, and
+// what an earlier measurement of the site found, if any.
+struct ClockProbes
+{
+    QList<ClockSample> samples;
+    QList<qint64> unansweredSentMs;
+    std::optional<ClockPrior> prior;
+};
 
 // When to send the next question of a measurement, in milliseconds since the epoch by the
-// computer's clock; nothing when the measurement is done. After the first answer, each question
-// is timed to reach the site (half its round trip after it goes) just when the site's second
-// changes if the offset lay in the middle of what the samples so far allow: its answer halves
-// that. Done when it is narrow enough, the samples contradict each other, or after the most.
-std::optional<qint64> nextClockProbeMs(const QList<ClockSample> &samples, qint64 nowMs);
+// computer's clock; nothing while no question should go (until an answer comes, or at all).
+// The first goes at once: it brings the site's second and the round trip. Each later one is
+// timed to reach the site (half a round trip after it goes) just when the site's second would
+// change if the offset had a chosen value, so that its answer tells on which side of that value
+// the offset lies. The site's second changes once a second, so a round packs its questions
+// around one change, several out at once, and answers that come meanwhile narrow where the rest
+// go. A round splits what the answers still allow into parts narrow enough; when too few
+// questions are left for that, it sweeps it with gaps that one more round can split. With a
+// prior, the first round asks close around the change the prior predicts; where the answers
+// show the offset outside, the rounds look wider around it, and then anywhere.
+std::optional<qint64> nextClockProbeMs(const ClockProbes &probes, qint64 nowMs);
+
+// The measurement has what it can get: its samples are narrow enough or contradict each other,
+// or no question that is out can narrow them and another round would not pay (they are nearly
+// narrow enough, within 28 ms, or every allowed question is asked).
+bool clockProbesDone(const ClockProbes &probes);
 
 // The site's clock may steer the moment without asking the user: within 2 minutes of the
 // computer's, and its answers agreeing within 2 seconds. Anything else is a cache's old answer,

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,25 +22,40 @@ QList<ClockSample> samples(double offsetMs, int count, int spacingMs, int rttMs)
 }
 
 // A measurement as the meter runs it, against a site whose clock runs offsetMs ahead and whose
-// answers take rttMs (the first, which opens the connection, three times that, and stamped late
-// in it). How far each question reached the site from a change of its second goes to nearChange.
-QList<ClockSample> measured(double offsetMs, int rttMs, QList<double> *nearChange = nullptr, qint64 staleEveryOther = 0)
+// answers take rttMs, the site taking each question half way; every other answer comes from a
+// cache staleMs old.
+struct Measured
 {
-    QList<ClockSample> out;
-    qint64 now = 1'765'000'000'123;
-    while (const std::optional<qint64> at = nextClockProbeMs(out, now)) {
-        const qint64 trip = out.isEmpty() ? 3 * rttMs : rttMs;
-        const double stamped = double(*at) + (out.isEmpty() ? 2.5 * rttMs : rttMs / 2.0) + offsetMs;
-        if (nearChange) {
-            const double intoSecond = std::fmod(std::fmod(stamped, 1000) + 1000, 1000);
-            nearChange->append(std::min(intoSecond, 1000 - intoSecond));
-        }
-        const qint64 stale = out.size() % 2 ? staleEveryOther : 0;
-        out.append({*at, *at + trip, qint64(std::floor(stamped / 1000)) * 1000 - stale});
-        now = *at + trip;
-        if (out.size() > 100)
+    QList<ClockSample> samples;
+    int asked = 0;
+    qint64 tookMs = 0;
+};
+Measured measured(double offsetMs, int rttMs, std::optional<ClockPrior> prior = {}, qint64 staleMs = 0)
+{
+    ClockProbes probes{{}, {}, prior};
+    Measured out;
+    const qint64 start = 1'765'000'000'123;
+    qint64 now = start;
+    while (!clockProbesDone(probes) && now - start < 20000) {
+        const std::optional<qint64> send = nextClockProbeMs(probes, now);
+        QList<qint64> &away = probes.unansweredSentMs;
+        const auto first = std::min_element(away.begin(), away.end());
+        if (send && (first == away.end() || *send <= *first + rttMs)) {
+            now = std::max(now, *send);
+            away.append(now);
+        } else if (first != away.end()) {
+            const qint64 sent = *first;
+            away.erase(first);
+            now = sent + rttMs;
+            const qint64 stale = probes.samples.size() % 2 ? staleMs : 0;
+            probes.samples.append({sent, now, qint64(std::floor((double(sent) + rttMs / 2.0 + offsetMs) / 1000)) * 1000 - stale});
+        } else {
             break;
+        }
     }
+    out.samples = probes.samples;
+    out.asked = int(probes.samples.size() + probes.unansweredSentMs.size());
+    out.tookMs = now - start;
     return out;
 }
 } // namespace
@@ -72,41 +88,46 @@ private slots:
         QVERIFY(!siteClockOffset({}));
     }
 
-    void probesAroundTheChange_data()
+    void measurement_data()
     {
         QTest::addColumn<double>("offsetMs");
         QTest::addColumn<int>("rttMs");
-        QTest::newRow("20.43 s behind, 1 ms trips") << -20430.0 << 1;
-        QTest::newRow("3.25 s ahead, 40 ms trips") << 3250.0 << 40;
-        QTest::newRow("just past a whole second, 150 ms trips") << 1.0 << 150;
-        QTest::newRow("3 h ahead, 300 ms trips") << 3 * 3600e3 + 777 << 300;
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<double>("driftMs");   // since the remembered measurement
+        QTest::addColumn<int>("withinMs");   // by the simulated clock
+        QTest::newRow("first, 20.43 s behind, 1 ms trips") << -20430.0 << 1 << false << 0.0 << 3000;
+        QTest::newRow("first, just past a whole second, 150 ms trips") << 1.0 << 150 << false << 0.0 << 3150;
+        QTest::newRow("first, 3 h ahead, 300 ms trips") << 3 * 3600e3 + 777 << 300 << false << 0.0 << 3300;
+        QTest::newRow("remembered, 1 ms trips") << -1400.0 << 1 << true << 0.0 << 1050;
+        QTest::newRow("remembered, 300 ms trips") << 3250.0 << 300 << true << 0.0 << 1350;
+        QTest::newRow("drifted 40 ms since") << 3250.0 << 80 << true << 40.0 << 2200;
+        QTest::newRow("stepped 20 s since") << -20430.0 << 20 << true << 20000.0 << 3100;
     }
-    void probesAroundTheChange()
+    void measurement()
     {
         QFETCH(double, offsetMs);
         QFETCH(int, rttMs);
-        QList<double> nearChange;
-        const QList<ClockSample> taken = measured(offsetMs, rttMs, &nearChange);
-        QVERIFY2(taken.size() <= mostClockProbes, qPrintable(QString::number(taken.size())));
-        const std::optional<ClockOffset> offset = siteClockOffset(taken);
+        QFETCH(bool, remembered);
+        QFETCH(double, driftMs);
+        QFETCH(int, withinMs);
+        std::optional<ClockPrior> prior;
+        if (remembered)
+            prior = ClockPrior{*siteClockOffset(measured(offsetMs - driftMs, rttMs).samples), rttMs};
+        const Measured taken = measured(offsetMs, rttMs, prior);
+        QVERIFY2(taken.asked <= mostClockProbes, qPrintable(QString::number(taken.asked)));
+        const std::optional<ClockOffset> offset = siteClockOffset(taken.samples);
         QVERIFY(offset);
-        QVERIFY2(std::abs(offset->offsetMs - offsetMs) <= 10, qPrintable(QString::number(offset->offsetMs)));
+        QVERIFY2(std::abs(offset->offsetMs - offsetMs) <= clockProbesNarrowMs, qPrintable(QString::number(offset->offsetMs)));
         QCOMPARE(offset->disagreementMs, 0.0);
-        // Each question after the first about halves what is left (the slow first trip leaves a
-        // little more than a second): it comes ever nearer the change.
-        for (int i = 1; i < nearChange.size(); ++i)
-            QVERIFY2(nearChange[i] <= 1000 / std::pow(2, i - 1) + 1, qPrintable(QStringLiteral("question %1: %2 ms").arg(i).arg(nearChange[i])));
-        // Spread out over seconds, not polled.
-        for (int i = 1; i < taken.size(); ++i)
-            QVERIFY(taken[i].sentMs >= taken[i - 1].receivedMs);
+        QVERIFY2(taken.tookMs <= withinMs, qPrintable(QString::number(taken.tookMs)));
     }
 
     void aContradictingSiteIsNotPlausible()
     {
         // Every other answer comes from a cache 5 s old: asked no more than allowed, and not believed.
-        const QList<ClockSample> taken = measured(400, 20, nullptr, 5000);
-        QVERIFY(taken.size() <= mostClockProbes);
-        const std::optional<ClockOffset> offset = siteClockOffset(taken);
+        const Measured taken = measured(400, 20, {}, 5000);
+        QVERIFY(taken.asked <= mostClockProbes);
+        const std::optional<ClockOffset> offset = siteClockOffset(taken.samples);
         QVERIFY(offset);
         QVERIFY2(offset->disagreementMs > 2000, qPrintable(QString::number(offset->disagreementMs)));
         // Until the user answers, such a clock does not aim the moment.

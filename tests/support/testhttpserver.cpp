@@ -167,6 +167,18 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         stream(socket, response);
         return;
     }
+    const int trip = m_roundTripMs.loadRelaxed();
+    if (trip > 0) {
+        QTimer::singleShot(trip / 2, Qt::PreciseTimer, socket, [this, socket, request, response, trip] {
+            reply(socket, request, response, trip - trip / 2);
+        });
+        return;
+    }
+    reply(socket, request, response, 0);
+}
+
+void TestHttpServer::reply(QTcpSocket *socket, const Request &request, const Response &response, int laterMs)
+{
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Status")
         + "\r\nContent-Type: " + response.contentType
         + "\r\nContent-Length: " + QByteArray::number(response.body.size())
@@ -174,11 +186,11 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         + "\r\n";
     for (const auto &h : response.headers)
         head += h.first + ": " + h.second + "\r\n";
-    const QByteArray reply = head + "\r\n" + (request.method == "HEAD" ? QByteArray() : response.body);
-    if (response.delayMs > 0) {
-        QTimer::singleShot(response.delayMs, socket, [socket, reply] { socket->write(reply); });
+    const QByteArray bytes = head + "\r\n" + (request.method == "HEAD" ? QByteArray() : response.body);
+    if (response.delayMs + laterMs > 0) {
+        QTimer::singleShot(response.delayMs + laterMs, Qt::PreciseTimer, socket, [socket, bytes] { socket->write(bytes); });
     } else {
-        socket->write(reply);
+        socket->write(bytes);
     }
 }
 

@@ -57,6 +57,9 @@ public:
     void dropConnections();
     // The server's clock, as its Date headers give it, runs this far ahead of the computer's.
     void setClockOffset(qint64 ms) { m_clockOffsetMs.storeRelaxed(ms); }
+    // Answers as a site this far away would: each request is taken (its Date written) half the
+    // round trip after it came, and its answer goes the other half later.
+    void setRoundTripMs(int ms) { m_roundTripMs.storeRelaxed(ms); }
     // Bytes that streamed answers handed to the system so far, headers and framing included.
     qint64 bytesStreamed() const { return m_streamed.loadRelaxed(); }
 
@@ -64,6 +67,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    void reply(QTcpSocket *socket, const Request &request, const Response &response, int laterMs);
     void stream(QTcpSocket *socket, const Response &response);
 
     QThread m_thread;
@@ -75,4 +79,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QAtomicInteger<qint64> m_streamed = 0;
     QAtomicInteger<qint64> m_clockOffsetMs = 0;
+    QAtomicInteger<int> m_roundTripMs = 0;
 };
