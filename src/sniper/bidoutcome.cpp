@@ -62,7 +62,7 @@ QString failureReason(const BidResult &r)
     case BidFailure::OtherForm:
         return QStringLiteral("Pole pro výši příhozu a tlačítko Přihodit nepatří do stejného formuláře.");
     case BidFailure::ForeignForm:
-        return QStringLiteral("Formulář příhozu by částku odeslal na jiný server: %1.").arg(r.detail);
+        return QStringLiteral("Formulář příhozu by částku odeslal na cizí adresu: %1.").arg(r.detail);
     case BidFailure::FieldGone:
         return QStringLiteral("Pole pro výši příhozu ze stránky zmizelo, stránka ho vykreslila znovu.");
     case BidFailure::FieldNotFocused:

@@ -26,7 +26,7 @@ enum class BidFailure {
     OtherPage,             // detail: the address the browser shows instead of the armed item
     CoveredOnPage,         // position; detail: what the page shows over it
     OtherForm,             // the field and the bid button are not in one form
-    ForeignForm,           // detail: the other site the form would send the amount to
+    ForeignForm,           // detail: the address, another site's or changed, the form would send to
     FieldGone,             // the field found before is no longer on the page
     FieldNotFocused,       // the keys would go elsewhere on the page
     ConfirmationAmount,    // detail: the amount the confirmation asks for

@@ -230,26 +230,23 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const BidOrder &order,
     if (!env.hasKeyboard())
         return withFirstInput(failed(BidFailure::NoKeyboard));
 
-    // Whatever the field held (the least bid, a placeholder amount) is selected and replaced;
-    // each key goes only once the page is proven to give it to the field. The click reaches the
-    // page on a way of its own: the focus is given a moment to follow it.
+    // Whatever the field held (the least bid, a placeholder amount) is selected and replaced,
+    // in one stroke that goes only once the page is proven to give it to the field (what the
+    // field then shows is read back). The click reaches the page on a way of its own: the focus
+    // is given a moment to follow it.
     const qint64 clicked = env.clockMs();
-    const auto proveKeys = [&]() {
-        while (true) {
-            BidResult r = prove(env, order, Stage::Keys, *amount, &action);
-            if (r.failure != BidFailure::FieldNotFocused || env.clockMs() - clicked >= focusFollowsMs)
-                return r;
-            env.pause(5);
-        }
-    };
-    if (BidResult r = proveKeys(); !r.ok())
-        return withFirstInput(r);
+    while (true) {
+        BidResult r = prove(env, order, Stage::Keys, *amount, &action);
+        if (r.ok())
+            break;
+        if (r.failure != BidFailure::FieldNotFocused || env.clockMs() - clicked >= focusFollowsMs)
+            return withFirstInput(r);
+        env.pause(5);
+    }
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::A, true);
     input.key(InputSink::Key::A, false);
     input.key(InputSink::Key::Control, false);
-    if (BidResult r = proveKeys(); !r.ok())
-        return withFirstInput(r);
     input.key(InputSink::Key::Control, true);
     input.key(InputSink::Key::V, true);
     input.key(InputSink::Key::V, false);
@@ -284,7 +281,7 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const BidOrder &order,
         env.note(QStringLiteral("field"), {{"value", *value}});
         if (env.clockMs() - echoed >= pasteLandsMs || stopped(env))
             return withFirstInput(stopped(env).value_or(failed(BidFailure::AmountNotInField, 1, *value)));
-        env.pause(20);
+        env.pause(pasteLookMs);
     }
     const qint64 amountShown = env.clockMs();
     env.note(QStringLiteral("field"), {{"value", *value}});

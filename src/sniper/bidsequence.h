@@ -54,8 +54,10 @@ BidResult placeBid(InputSink &input, BidEnvironment &env, const BidOrder &order,
 // the amount, and an amount the confirmation shows the one armed: then one click there.
 BidResult executeBid(InputSink &input, BidEnvironment &env, const BidOrder &order);
 
-// How long the page may take to show the pasted amount in its field, after the key echo.
+// How long the page may take to show the pasted amount in its field, after the key echo, and
+// how often the field is read meanwhile.
 constexpr int pasteLandsMs = 400;
+constexpr int pasteLookMs = 5;
 
 // How long the confirmation may take after the pause that follows the bid, and how often the
 // page is asked for it meanwhile.

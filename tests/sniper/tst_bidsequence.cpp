@@ -52,7 +52,7 @@ private slots:
             "clipboard 1250,50",
             "size", "move 100,200", "left down", "left up", "await click",
             "keyboard?", "prove", "Control down", "A down", "A up", "Control up",
-            "prove", "Control down", "V down", "V up", "Control up",
+            "Control down", "V down", "V up", "Control up",
             "sleep 2", "events", "value 1",
             "pause 500", "check 2", "size", "move 300,400", "pause 500", "check 2", "prove", "covered? 300,400",
             "left down", "left up", "bid clicked"};
@@ -105,7 +105,7 @@ private slots:
         };
         QVERIFY(place().ok());
         QCOMPARE(readings, 3);
-        QCOMPARE(m_log.filter(QStringLiteral("pause")), (QStringList{"pause 20", "pause 20", "pause 460", "pause 500"}));
+        QCOMPARE(m_log.filter(QStringLiteral("pause")), (QStringList{"pause 5", "pause 5", "pause 490", "pause 500"}));
     }
 
     void aFailedCheckSendsNothingMore_data()
@@ -178,8 +178,8 @@ private slots:
     }
 
     // A page whose script changes it while the bid goes on: at the proof before an input (1 the
-    // field's click, 2 and 3 the keys, 4 the bid button's click) it has changed, and no input
-    // follows, the bid button's click least of all.
+    // field's click, 2 the keys, 3 the bid button's click) it has changed, and no input follows,
+    // the bid button's click least of all.
     void aPageChangedUnderTheBidGetsNoMoreInput_data()
     {
         QTest::addColumn<int>("atProof");
@@ -187,17 +187,17 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("lastInput");
         const QString none;
-        QTest::newRow("value rewritten after the read-back") << 4 << "value" << int(BidFailure::AmountNotInField) << "move 300,400";
+        QTest::newRow("value rewritten after the read-back") << 3 << "value" << int(BidFailure::AmountNotInField) << "move 300,400";
         QTest::newRow("another item from the start") << 1 << "address" << int(BidFailure::OtherPage) << none;
-        QTest::newRow("another item after the paste") << 4 << "address" << int(BidFailure::OtherPage) << "move 300,400";
+        QTest::newRow("another item after the paste") << 3 << "address" << int(BidFailure::OtherPage) << "move 300,400";
         QTest::newRow("field in another form") << 1 << "form" << int(BidFailure::OtherForm) << none;
-        QTest::newRow("form re-rendered into another after the paste") << 4 << "form" << int(BidFailure::OtherForm) << "move 300,400";
+        QTest::newRow("form re-rendered into another after the paste") << 3 << "form" << int(BidFailure::OtherForm) << "move 300,400";
         QTest::newRow("form sending to another site") << 1 << "action" << int(BidFailure::ForeignForm) << none;
-        QTest::newRow("form swapped for a foreign one after the paste") << 4 << "action" << int(BidFailure::ForeignForm) << "move 300,400";
-        QTest::newRow("overlay on the button after the paste") << 4 << "overlay" << int(BidFailure::CoveredOnPage) << "Control up";
+        QTest::newRow("form swapped for a foreign one after the paste") << 3 << "action" << int(BidFailure::ForeignForm) << "move 300,400";
+        QTest::newRow("overlay on the button after the paste") << 3 << "overlay" << int(BidFailure::CoveredOnPage) << "Control up";
         QTest::newRow("field drawn anew") << 2 << "gone" << int(BidFailure::FieldGone) << "left up";
-        QTest::newRow("focus taken from the field") << 3 << "focus" << int(BidFailure::FieldNotFocused) << "Control up";
-        QTest::newRow("box opened between the keys") << 2 << "box" << int(BidFailure::PageBox) << "Control up";
+        QTest::newRow("focus taken from the field") << 2 << "focus" << int(BidFailure::FieldNotFocused) << "left up";
+        QTest::newRow("box opened on the field's focus") << 1 << "box" << int(BidFailure::PageBox) << "left up";
     }
     void aPageChangedUnderTheBidGetsNoMoreInput()
     {
@@ -337,7 +337,7 @@ private slots:
         QTest::addColumn<int>("shownAtCheck");    // 0 never
         QTest::addColumn<int>("failure");
         QTest::newRow("in the same page, at once") << false << 1 << int(BidFailure::None);
-        QTest::newRow("in the same page, a moment later") << false << 4 << int(BidFailure::None);
+        QTest::newRow("in the same page, a moment later") << false << 3 << int(BidFailure::None);
         QTest::newRow("on a new page") << true << 1 << int(BidFailure::None);
         QTest::newRow("never") << false << 0 << int(BidFailure::ConfirmationNotShown);
     }
