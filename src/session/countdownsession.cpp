@@ -214,9 +214,11 @@ void CountdownSession::aimAhead()
     m_aimedArming = m_armings;
     m_aiming = true;
     const auto done = qScopeGuard([this] { m_aiming = false; });
-    // From here to the bid's end nothing reaches the disk; the page's source is taken as the
-    // page stands before the moment, so that the page is not asked for it during the bid.
+    // From here to the bid's end nothing reaches the disk (but the word that the moment is near,
+    // which tells a program ended from now on from one ended before); the page's source is taken
+    // as the page stands before the moment, so that the page is not asked for it during the bid.
     if (m_record && !m_aimHeld) {
+        recordEvent(QStringLiteral("moment near"));
         m_record->hold();
         m_aimHeld = true;
     }
@@ -247,6 +249,8 @@ void CountdownSession::fire()
     ++m_firings;
     const double lateAtFiring = (m_hooks.Now() - m_target) * msPerDay;
     const bool aimed = m_aimed && m_aimedArming == m_armings;
+    if (!m_aimHeld)
+        recordEvent(QStringLiteral("moment near"));
     m_aimedArming = 0;
     m_aimed = false;
     m_aimHeld = false;   // the firing holds the record from here

@@ -3,6 +3,8 @@
 #include "ui/tmain_form.h"
 
 #include "sniper/bidrecord.h"
+#include "sniper/unfinishedrecords.h"
+#include "ui/messages.h"
 #include "ui/thistory_form.h"
 
 #include <QGroupBox>
@@ -16,8 +18,15 @@ void TMain_Form::setUpHistory()
     extendPanel(Historie_BTT->geometry().bottom());
     connect(Historie_BTT, &QPushButton::clicked, this, &TMain_Form::showHistory);
     connect(m_session, &CountdownSession::recordNotSaved, this, &TMain_Form::recordNotSaved);
-    // Old records go at start-up; what is pruned is what the folder held then.
-    QTimer::singleShot(0, this, [this] { pruneRecords(m_session->hooks().RecordsFolder); });
+    // At start-up the armings that ended with the program are told, and old records go; what is
+    // pruned is what the folder held then.
+    QTimer::singleShot(0, this, [this] {
+        const QList<UnfinishedBid> ended = closeUnfinishedRecords(m_session->hooks().RecordsFolder,
+                                                                  QDateTime::currentDateTime());
+        pruneRecords(m_session->hooks().RecordsFolder);
+        if (!ended.isEmpty())
+            showMessage(unfinishedMessage(ended), this);
+    });
 }
 
 void TMain_Form::recordNotSaved(const std::shared_ptr<const BidRecord> &record, const QString &reason)

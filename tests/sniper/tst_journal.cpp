@@ -1,6 +1,7 @@
 #include "filecontent.h"
 #include "sniper/bidrecord.h"
 #include "sniper/journal.h"
+#include "sniper/unfinishedrecords.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -127,6 +128,36 @@ private slots:
         BidRecord nowhere(record.folder(), QStringLiteral("aukce.example"), armed, tell);
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.last(), QStringLiteral("Záznam příhozu se nepodařilo uložit: složku %1 nelze vytvořit.").arg(nowhere.folder()));
+    }
+
+    // An arming that ended with the program is told once, as not placed or with its outcome
+    // unknown once the moment was near; one closed by an outcome or a disarming is not.
+    void armingsEndedWithTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("armed only") << QStringList{"armed", "site clock"} << int(Unfinished::NotPlaced);
+        QTest::newRow("the moment near") << QStringList{"armed", "moment near"} << int(Unfinished::Unknown);
+        QTest::newRow("fired") << QStringList{"armed", "fired"} << int(Unfinished::Unknown);
+        QTest::newRow("with an outcome") << QStringList{"armed", "moment near", "fired", "outcome"} << int(Unfinished::No);
+        QTest::newRow("disarmed") << QStringList{"armed", "disarmed"} << int(Unfinished::No);
+    }
+    void armingsEndedWithTheProgram()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        BidRecord record(dir.path(), QStringLiteral("aukce.example"), QDateTime(QDate(2026, 12, 13), QTime(20, 0)));
+        for (const QString &event : events)
+            record.note(event, {{"title", QStringLiteral("Lampa")}, {"moment", QStringLiteral("2026-12-13T20:15:03.000")}});
+        const QList<UnfinishedBid> closed = closeUnfinishedRecords(dir.path(), QDateTime::currentDateTime());
+        QCOMPARE(closed.size(), kind == int(Unfinished::No) ? 0 : 1);
+        const RecordSummary summary = summarize(readJournal(fileContent(QDir(record.folder()).filePath("journal.jsonl"))));
+        if (kind == int(Unfinished::NotPlaced))
+            QCOMPARE(summary.outcome, QStringLiteral("neproběhl: program byl ukončen"));
+        if (kind == int(Unfinished::Unknown))
+            QCOMPARE(summary.outcome, QStringLiteral("výsledek neznámý: zkontrolujte stránku aukce"));
+        QVERIFY(closeUnfinishedRecords(dir.path(), QDateTime::currentDateTime()).isEmpty());
     }
 };
 
