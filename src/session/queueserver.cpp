@@ -44,7 +44,7 @@ QueueServer::QueueServer(const QString &path, CountdownSession *session, ItemPag
     });
 
     const LoadedQueue loaded = m_store->load(m_session->now(), QDateTime::currentDateTime());
-    if (loaded.missed > 0 || loaded.damaged || loaded.setAside > 0)
+    if (loaded.missed > 0 || !loaded.unknownNames.isEmpty() || loaded.damaged || loaded.setAside > 0)
         QTimer::singleShot(0, this, [this, loaded] { emit startNotice(startText(loaded)); });
 
     connect(m_store, &QueueStore::changed, this, &QueueServer::serve, Qt::QueuedConnection);
@@ -326,5 +326,8 @@ QString QueueServer::startText(const LoadedQueue &loaded) const
             missed += QStringLiteral("\nVšechny jsou v okně „Fronta příhozů“.");
         text.append(missed);
     }
+    if (!loaded.unknownNames.isEmpty())
+        text.append(QStringLiteral("Kavelin byl ukončen během příhozu z fronty, výsledek neznámý: zkontrolujte stránku "
+                                   "aukce.\n%1").arg(cutList(loaded.unknownNames)));
     return text.join(QStringLiteral("\n\n"));
 }

@@ -18,7 +18,7 @@ LoadedQueue QueueStore::load(double now, const QDateTime &stamp)
     m_leaveFile = loaded.leaveFile;
     // Missed bids are written as missed, and what was set aside is left out, so that the next
     // start-up does not tell again.
-    if (loaded.missed > 0 || loaded.damaged || loaded.setAside > 0)
+    if (loaded.missed > 0 || !loaded.unknownNames.isEmpty() || loaded.damaged || loaded.setAside > 0)
         store();
     emit changed();
     return loaded;

@@ -12,9 +12,10 @@
 namespace {
 constexpr double msPerDay = 86400000.0;
 
-const std::array<QString, 6> stateTexts = {
+const std::array<QString, 7> stateTexts = {
     QStringLiteral("čeká"),   QStringLiteral("kontroluje se"), QStringLiteral("přihazuje se"),
-    QStringLiteral("hotovo"), QStringLiteral("selhalo"),       QStringLiteral("zmeškáno")};
+    QStringLiteral("hotovo"), QStringLiteral("selhalo"),       QStringLiteral("zmeškáno"),
+    QStringLiteral("výsledek neznámý: zkontrolujte stránku aukce")};
 } // namespace
 
 QString quotedPart(const QString &text)
@@ -116,6 +117,9 @@ QueueState restoredState(QueueState saved, double moment, double now)
 {
     if (!isPending(saved))
         return saved;
+    // A bid the program ended in may have reached the site: it is neither bid again nor missed.
+    if (saved == QueueState::Bidding)
+        return QueueState::Unknown;
     return isLaterThan(moment, now) ? QueueState::Waiting : QueueState::Missed;
 }
 

@@ -8,7 +8,9 @@
 // The queue of bids: each one waits for its own moment, computed as the armed countdown's is
 // (seconds + 4 before the end). Moments are days since 30 December 1899, local time.
 
-enum class QueueState { Waiting, Checking, Bidding, Done, Failed, Missed };
+// Unknown: the program ended while the bid was being placed; whether it reached the site the
+// site alone knows. It is never bid again.
+enum class QueueState { Waiting, Checking, Bidding, Done, Failed, Missed, Unknown };
 
 struct QueuedBid
 {

@@ -174,6 +174,8 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
             ++loaded.missed;
             loaded.missedNames.append(queuedBidName(bid));
         }
+        if (restored == QueueState::Unknown && bid.state != QueueState::Unknown)
+            loaded.unknownNames.append(queuedBidName(bid) + QLatin1Char(' ') + bid.url);
         bid.state = restored;
     }
     sortQueue(bids);

@@ -53,6 +53,7 @@ struct LoadedQueue
     QList<QueuedBid> bids;   // in the order of their moments, states as restored
     int missed = 0;          // bids that were pending and whose moment came while closed
     QStringList missedNames; // those bids as messages name them
+    QStringList unknownNames; // bids the program ended in while they were placed, with their addresses
     QString keptAside;       // where a damaged file went; empty when the file was sound
     bool damaged = false;
     int setAside = 0;        // entries that failed their checks

@@ -98,7 +98,7 @@ void TQueue_Form::refresh()
         Fronta_Table->setItem(row, SecondsColumn, cell(QString::number(bid.seconds)));
         Fronta_Table->setItem(row, ModeColumn, cell(bid.live ? QStringLiteral("ostrý") : QStringLiteral("testovací")));
         auto *state = cell(queueStateText(bid.state));
-        if (bid.state == QueueState::Failed || bid.state == QueueState::Missed)
+        if (bid.state == QueueState::Failed || bid.state == QueueState::Missed || bid.state == QueueState::Unknown)
             state->setForeground(failedColor);
         if (!bid.positions.isEmpty() && isPending(bid.state)) {
             state->setText(state->text() + QStringLiteral(", pozice nenalezeny"));

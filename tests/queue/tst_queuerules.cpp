@@ -132,7 +132,8 @@ private slots:
         QTest::newRow("waiting, passed while closed") << QueueState::Waiting << -60.0 << QueueState::Missed;
         QTest::newRow("waiting, moment is now") << QueueState::Waiting << 0.0 << QueueState::Missed;
         QTest::newRow("checking when closed, still ahead") << QueueState::Checking << 30.0 << QueueState::Waiting;
-        QTest::newRow("bidding when closed") << QueueState::Bidding << -1.0 << QueueState::Missed;
+        QTest::newRow("bidding when closed") << QueueState::Bidding << -1.0 << QueueState::Unknown;
+        QTest::newRow("bidding when closed, its end still ahead") << QueueState::Bidding << 30.0 << QueueState::Unknown;
         QTest::newRow("done stays done") << QueueState::Done << -600.0 << QueueState::Done;
         QTest::newRow("failed stays failed") << QueueState::Failed << 600.0 << QueueState::Failed;
         QTest::newRow("missed stays missed") << QueueState::Missed << 600.0 << QueueState::Missed;
