@@ -1,7 +1,10 @@
 #include "filecontent.h"
+#include "session/queuestore.h"
 #include "sniper/bidrecord.h"
+#include "sniper/countdown.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +44,30 @@ private slots:
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains(QStringLiteral("na disku není místo")), qPrintable(told.first()));
         QVERIFY(QDir(record.folder()).isEmpty());   // no empty journal left as if it were one
+    }
+
+    void aQueueThatDoesNotFitKeepsItsFile()
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("fronta.json"));
+        QueueStore store(path);
+        const double now = toDays(QDateTime(QDate(2026, 1, 1), QTime(10, 0)));
+        store.load(now, QDateTime::currentDateTime());
+        for (const QString &item : {QStringLiteral("1"), QStringLiteral("2")}) {
+            QueuedBid bid;
+            bid.url = QStringLiteral("https://aukce.example/") + item;
+            bid.end = now + item.toInt() / 24.0;
+            bid.seconds = 5;
+            bid.amount = QStringLiteral("150");
+            QCOMPARE(store.add(bid, now), QString());
+        }
+        const QByteArray saved = fileContent(path);
+        QVERIFY(!saved.isEmpty());
+        fillDisk();
+        QSignalSpy notSaved(&store, &QueueStore::notSaved);
+        store.remove(store.bids().first().id);
+        QCOMPARE(notSaved.size(), 1);
+        QCOMPARE(fileContent(path), saved);
+        QCOMPARE(store.bids().size(), 1);
     }
 
 private:
