@@ -1,7 +1,8 @@
 #include "sniper/bidrecord.h"
 
+#include "sniper/safewrite.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 BidRecord::BidRecord(const QString &recordsFolder, const QString &host, const QDateTime &armed,
                      std::function<void(const QString &)> failed)
@@ -54,19 +55,8 @@ void BidRecord::write(const QString &fileName, const QByteArray &content)
 {
     // A record that cannot be written costs the bid nothing, but it is told.
     const QString path = QDir(m_folder).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(recordFileFailure(path, file.error()));
-        return;
-    }
-    if (file.write(content) != content.size()) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        fail(recordFileFailure(path, error));
-        return;
-    }
-    if (!file.commit())
-        fail(recordFileFailure(path, file.error()));
+    if (const std::optional<WriteFailure> failed = replaceFile(path, content))
+        fail(recordFileFailure(path, failed->error));
 }
 
 void BidRecord::fail(const QString &reason)

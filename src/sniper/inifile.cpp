@@ -1,15 +1,11 @@
 #include "sniper/inifile.h"
 
-#include <QCoreApplication>
+#include "sniper/safewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace ini {
 
@@ -162,25 +158,9 @@ QString readString(const QString &path, const QString &section, const QString &k
     return valueIn(readFile(path).value_or(QByteArray()), section, key);
 }
 
-namespace {
-
-// The file that a write replaces: the target of a symbolic link rather than the link.
-QString finalPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-} // namespace
-
 QString temporaryPath(const QString &path, qint64 pid)
 {
-    return path + QStringLiteral(".tmp-") + QString::number(pid);
+    return replacementPath(path, pid);
 }
 
 bool writeStrings(const QString &path, const QString &section, const QList<Entry> &entries, QString *error)
@@ -190,7 +170,7 @@ bool writeStrings(const QString &path, const QString &section, const QList<Entry
             *error = reason;
         return false;
     };
-    const QString target = finalPath(path);
+    const QString target = replacedPath(path);
     const QFileInfo targetInfo(target);
     QByteArray content;
     if (targetInfo.exists()) {
@@ -207,30 +187,14 @@ bool writeStrings(const QString &path, const QString &section, const QList<Entry
         content = withValue(content, section, entry.first, entry.second);
 
     // Written whole and on the disk before it takes the file's place.
-    const QString temporary = temporaryPath(target, QCoreApplication::applicationPid());
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
-    if (targetInfo.exists())
-        file.setPermissions(targetInfo.permissions());
-    const bool written = file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
-    const QString writeError = file.errorString();
-    file.close();
-    if (!written) {
-        QFile::remove(temporary);
-        return fail(writeError);
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = systemError();
-        QFile::remove(temporary);
-        return fail(reason);
-    }
+    if (const std::optional<WriteFailure> failed = replaceFile(target, content))
+        return fail(failed->reason);
     return true;
 }
 
 QStringList removeStrayTemporaries(const QString &path, const std::function<bool(qint64 pid)> &processRunning)
 {
-    const QFileInfo file(finalPath(path));
+    const QFileInfo file(replacedPath(path));
     const QRegularExpression stray(QStringLiteral("^%1\\.tmp-([0-9]{1,10})$")
                                        .arg(QRegularExpression::escape(file.fileName())));
     QStringList removed;

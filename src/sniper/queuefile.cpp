@@ -2,12 +2,12 @@
 
 #include "sniper/bidamount.h"
 #include "sniper/countdown.h"
+#include "sniper/safewrite.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 const QString testMode = QStringLiteral("testovací");
@@ -123,20 +123,14 @@ QByteArray setAsideJson(const QList<SetAsideEntry> &entries)
 namespace {
 bool writeWhole(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !replaceFile(path, content).has_value();
 }
 } // namespace
 
 bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue)
 {
-    return writeWhole(path, queueJson(queue));
+    // Only with room for the whole queue beside the old one, which stays until the new one is whole.
+    return !replaceFile(path, queueJson(queue), SpaceCheck::First).has_value();
 }
 
 LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stamp)

@@ -45,7 +45,8 @@ std::optional<QueueDocument> queueFromJson(const QByteArray &json);
 QByteArray setAsideJson(const QList<SetAsideEntry> &entries);
 
 // Writes the document through a temporary file, so that the old file stays whole until the
-// new one is. False when it could not be written.
+// new one is. False when it could not be written, or the disk has no room for it; the old file
+// is then as it was.
 bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue);
 
 struct LoadedQueue
