@@ -1,8 +1,9 @@
 #include "sniper/unfinishedrecords.h"
 
+#include "sniper/safewrite.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QString journalName = QStringLiteral("journal.jsonl");
@@ -64,11 +65,10 @@ QList<UnfinishedBid> closeUnfinishedRecords(const QString &recordsFolder, const 
                 bid.moment = QDateTime::fromString(e.fields.value(QStringLiteral("moment")).toString(), Qt::ISODateWithMs);
         }
         // Closed on disk first: a journal that cannot be written is told again at the next start.
-        QSaveFile out(path);
         const QByteArray line = journalLine(now, std::nullopt, QStringLiteral("outcome"),
                                             {{"ok", false}, {"status", statusOf(kind)}, {"reason", reasonOf(kind)},
                                              {"itemBidSent", QJsonValue()}});
-        if (!out.open(QIODevice::WriteOnly) || out.write(content + line) != content.size() + line.size() || !out.commit())
+        if (replaceFile(path, content + line))
             continue;
         closed.append(bid);
     }
