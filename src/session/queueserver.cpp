@@ -234,7 +234,7 @@ void QueueServer::armServed(quint64 id)
     // Armed for the queued bid as the user would arm it, its problems asked about the same way.
     ArmRequest request;
     request.address = m_page->address();
-    request.title = m_page->title();
+    request.title = plainTitle(m_page->title());
     request.end = fromDays(bid.end);
     request.tomorrow = std::floor(bid.end) > std::floor(m_session->now());
     request.seconds = QString::number(bid.seconds);

@@ -171,6 +171,28 @@ private slots:
         if (items > 0)
             QCOMPARE(shown.first(), QStringLiteral("položka 1"));
     }
+
+    // Nothing that reorders text or controls it is kept: "Lampa \u202Eažlop" would show as
+    // another item's name.
+    void titlesAreShownAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("overrides and embeddings") << QStringLiteral("Lampa \u202Eažlop\u202C \u202A\u202B\u202Dx")
+                                                  << QStringLiteral("Lampa ažlop x");
+        QTest::newRow("isolates and marks") << QStringLiteral("\u2066A\u2067\u2068B\u2069\u200E\u200F\u061CC")
+                                            << QStringLiteral("ABC");
+        QTest::newRow("controls") << QStringLiteral("A\tB\r\nC\u0007D\u007F\u009B") << QStringLiteral("A B  CD");
+        QTest::newRow("Czech and symbols as they are") << QStringLiteral("Budík – „starý“ ☺ ١٢") << QStringLiteral("Budík – „starý“ ☺ ١٢");
+        QTest::newRow("cut after cleaning") << QString(10, QChar(0x202E)) + QString(310, QLatin1Char('x'))
+                                            << QString(queueTitleMost, QLatin1Char('x'));
+    }
+    void titlesAreShownAsTheyAre()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, kept);
+        QCOMPARE(queueTitle(title), kept);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestQueueRules)
