@@ -189,6 +189,9 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
             loaded.leaveFile = true;
     }
     QList<QueuedBid> &bids = document->bids;
+    // Sorted by moment alone, which restoring leaves as it is: both lists keep one order.
+    loaded.asFiled = bids;
+    sortQueue(loaded.asFiled);
     for (QueuedBid &bid : bids) {
         const QueueState restored = restoredState(bid.state, queuedMoment(bid), now);
         if (restored == QueueState::Missed && isPending(bid.state)) {

@@ -56,6 +56,7 @@ bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue);
 struct LoadedQueue
 {
     QList<QueuedBid> bids;   // in the order of their moments, states as restored
+    QList<QueuedBid> asFiled;   // the same bids as the file holds them, states not restored
     int missed = 0;          // bids that were pending and whose moment came while closed
     QStringList missedNames; // those bids as messages name them
     QString keptAside;       // where a damaged file went; empty when the file was sound
