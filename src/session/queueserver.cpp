@@ -42,6 +42,8 @@ QueueServer::QueueServer(const QString &path, CountdownSession *session, ItemPag
     connect(m_store, &QueueStore::notSaved, this, [this](const QString &file) {
         emit told(QStringLiteral("Frontu příhozů se nepodařilo uložit do souboru %1.").arg(file), true);
     });
+    m_store->setClock([session] { return session->now(); });
+    connect(m_store, &QueueStore::mergedFromFile, this, [this](const QString &text) { emit told(text, false); });
 
     const LoadedQueue loaded = m_store->load(m_session->now(), QDateTime::currentDateTime());
     if (loaded.missed > 0 || !loaded.unknownNames.isEmpty() || loaded.damaged || loaded.setAside > 0)
@@ -163,13 +165,18 @@ void QueueServer::serve()
             finishServing(QueueState::Failed, QStringLiteral("Příhoz %1 z fronty neskončil.").arg(queuedBidName(*bid)));
         return;
     }
+    // Bids added or removed in the file elsewhere are served, or not, as the file says. (Not while
+    // a bid is served: its moment is no time for reading files.)
+    m_store->lookAtFile();
     for (const QueuedBid &bid : m_store->bids()) {
         if (bid.state != QueueState::Waiting)
             continue;
         const double left = msBetween(now, queuedMoment(bid));
         if (left <= 0) {
+            // Named first: writing the state may take in the file and hold the queue anew.
+            const QString name = queuedBidName(bid);
             m_store->setState(bid.id, QueueState::Missed);
-            emit told(QStringLiteral("Okamžik příhozu %1 z fronty minul, příhoz je zmeškaný.").arg(queuedBidName(bid)), true);
+            emit told(QStringLiteral("Okamžik příhozu %1 z fronty minul, příhoz je zmeškaný.").arg(name), true);
             return;
         }
         if (left <= Timing.loadLeadMs) {
@@ -234,7 +241,7 @@ void QueueServer::armServed(quint64 id)
     // Armed for the queued bid as the user would arm it, its problems asked about the same way.
     ArmRequest request;
     request.address = m_page->address();
-    request.title = m_page->title();
+    request.title = plainTitle(m_page->title());
     request.end = fromDays(bid.end);
     request.tomorrow = std::floor(bid.end) > std::floor(m_session->now());
     request.seconds = QString::number(bid.seconds);

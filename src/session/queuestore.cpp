@@ -1,11 +1,37 @@
 #include "session/queuestore.h"
 
+#include "sniper/countdown.h"
+#include "sniper/listcut.h"
+#include "sniper/queuemerge.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+// A hash of the file's bytes; empty when there is no file to read.
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList bidNames(const QList<QueuedBid> &bids)
+{
+    QStringList names;
+    for (const QueuedBid &bid : bids)
+        names.append(queuedBidName(bid));
+    return names;
+}
+} // namespace
 
 QueueStore::QueueStore(const QString &path, QObject *parent)
     : QObject(parent)
     , m_path(path)
+    , m_now([] { return toDays(QDateTime::currentDateTime()); })
 {
 }
 
@@ -13,8 +39,10 @@ LoadedQueue QueueStore::load(double now, const QDateTime &stamp)
 {
     LoadedQueue loaded = loadQueueFile(m_path, now, stamp);
     m_bids = loaded.bids;
-    for (QueuedBid &bid : m_bids)
-        bid.id = ++m_lastId;
+    m_synced = loaded.asFiled;
+    for (qsizetype i = 0; i < m_bids.size(); ++i)
+        m_bids[i].id = m_synced[i].id = ++m_lastId;
+    m_fileHash = fileHash(m_path);
     m_leaveFile = loaded.leaveFile;
     // Missed bids are written as missed, and what was set aside is left out, so that the next
     // start-up does not tell again.
@@ -116,8 +144,85 @@ bool QueueStore::anyPending() const
     return std::any_of(m_bids.cbegin(), m_bids.cend(), [](const QueuedBid &bid) { return isPending(bid.state); });
 }
 
+void QueueStore::lookAtFile()
+{
+    if (mergeFromFile())
+        store();
+}
+
+bool QueueStore::mergeFromFile()
+{
+    if (m_leaveFile)
+        return false;
+    // A file that is gone is not taken as every bid removed: the queue is written again whole.
+    if (fileHash(m_path) == m_fileHash || !QFileInfo::exists(m_path))
+        return false;
+    const LoadedQueue file = loadQueueFile(m_path, m_now(), QDateTime::currentDateTime());
+    m_fileHash = fileHash(m_path);
+    m_leaveFile = file.leaveFile;
+    const QString changedText = QStringLiteral("Soubor fronty příhozů %1 se změnil mimo Kavelin.").arg(m_path);
+    if (file.damaged) {
+        emit mergedFromFile(changedText + QLatin1Char(' ')
+                            + (file.keptAside.isEmpty()
+                                   ? QStringLiteral("Je poškozený a nepodařilo se ho odložit; změny fronty se do něj "
+                                                    "neukládají, aby nepřepsaly jeho obsah.")
+                                   : QStringLiteral("Je poškozený, byl odložen jako %1. Fronta se do souboru uloží "
+                                                    "znovu tak, jak je v okně „Fronta příhozů“.")
+                                         .arg(file.keptAside)));
+        return true;
+    }
+    QueueMerge merge = mergeQueueFile(m_bids, m_synced, file.asFiled);
+    QStringList text{changedText};
+    if (file.setAside > 0) {
+        // The entries that could not be read may be the held bids: none is taken as removed.
+        merge.bids.append(merge.dropped);
+        merge.dropped.clear();
+        text.append(file.setAsidePath.isEmpty()
+                        ? QStringLiteral("Záznamy příhozů, které v něm nejsou v pořádku (%1), nebyly načteny a nepodařilo "
+                                         "se je odložit; změny fronty se do souboru neukládají.")
+                              .arg(file.setAside)
+                        : QStringLiteral("Záznamy příhozů, které v něm nejsou v pořádku (%1), nebyly načteny; byly "
+                                         "odloženy i s důvodem do souboru %2.")
+                              .arg(file.setAside)
+                              .arg(file.setAsidePath));
+    }
+    for (QueuedBid &bid : merge.bids) {
+        if (bid.id == 0) {
+            bid.id = ++m_lastId;
+            bid.state = restoredState(bid.state, queuedMoment(bid), m_now());
+        }
+    }
+    m_bids = merge.bids;
+    sortQueue(m_bids);
+    if (!merge.loaded.isEmpty()) {
+        text.append(QStringLiteral("Příhozy, které v něm přibyly (%1), byly načteny do fronty:\n%2")
+                        .arg(merge.loaded.size())
+                        .arg(cutList(bidNames(merge.loaded))));
+    }
+    if (!merge.dropped.isEmpty()) {
+        text.append(QStringLiteral("Příhozy, které z něj byly odebrány (%1), byly odebrány i z fronty:\n%2")
+                        .arg(merge.dropped.size())
+                        .arg(cutList(bidNames(merge.dropped))));
+    }
+    if (text.size() > 1)
+        emit mergedFromFile(text.join(QLatin1Char('\n')));
+    return true;
+}
+
+void QueueStore::noteSynced()
+{
+    m_synced = m_bids;
+    // A copy of its own: the held queue stays unshared, so that changing a bid in it does not
+    // move what callers are looking at.
+    m_synced.detach();
+    m_fileHash = fileHash(m_path);
+}
+
 void QueueStore::store()
 {
+    // What was written to the file elsewhere since it was last read or written is taken in
+    // first, so that writing the queue keeps it.
+    mergeFromFile();
     // A file that could not be set aside keeps what it holds; the queue goes on in memory.
     if (m_leaveFile) {
         emit changed();
@@ -126,5 +231,7 @@ void QueueStore::store()
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (!writeQueueFile(m_path, m_bids))
         emit notSaved(m_path);
+    else
+        noteSynced();
     emit changed();
 }

@@ -5,8 +5,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The queue of bids as the program holds it: kept in the order of their moments and written
-// whole to its file after every change.
+// whole to its file after every change. The file is the truth on disk: what someone else wrote
+// there since the program last read or wrote it is merged in (mergeQueueFile) before it is
+// written over.
 class QueueStore : public QObject
 {
     Q_OBJECT
@@ -35,16 +39,33 @@ public:
     // Whether any bid is still to be served.
     bool anyPending() const;
 
+    // Where "now" comes from for the states of bids merged in from the file; local time unless set.
+    void setClock(std::function<double()> now) { m_now = std::move(now); }
+    // Looks whether the file was changed elsewhere, and when it was, merges it in and writes the
+    // queue back.
+    void lookAtFile();
+
 signals:
     void changed();
     // The file could not be written; the queue goes on in memory.
     void notSaved(const QString &path);
+    // The file was changed elsewhere and merged in: what came and went, in the user's words.
+    void mergedFromFile(const QString &text);
 
 private:
     void store();
+    // Merges the file in when it changed elsewhere; true when it had.
+    bool mergeFromFile();
+    // The file now holds what the program holds.
+    void noteSynced();
 
     QString m_path;
     QList<QueuedBid> m_bids;
     quint64 m_lastId = 0;
     bool m_leaveFile = false;
+    std::function<double()> m_now;
+    // The bids as the file held them when last read or written (with the ids of the held bids
+    // they were), and a hash of its bytes then.
+    QList<QueuedBid> m_synced;
+    QByteArray m_fileHash;
 };

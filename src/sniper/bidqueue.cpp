@@ -39,9 +39,30 @@ QString queueAddressProblem(const QString &url)
     return {};
 }
 
+QString plainTitle(const QString &title)
+{
+    const auto reorders = [](char16_t c) {
+        return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F
+               || c == 0x061C;
+    };
+    QString plain;
+    plain.reserve(title.size());
+    for (const QChar c : title) {
+        if (reorders(c.unicode()))
+            continue;
+        if (c.category() == QChar::Other_Control) {
+            if (c.isSpace())
+                plain.append(QLatin1Char(' '));
+            continue;
+        }
+        plain.append(c);
+    }
+    return plain;
+}
+
 QString queueTitle(const QString &title)
 {
-    return title.left(queueTitleMost);
+    return plainTitle(title).left(queueTitleMost);
 }
 
 double queuedMoment(double end, qint32 seconds)

@@ -40,7 +40,12 @@ QString quotedPart(const QString &text);
 // the logged-in site when the queue serves it).
 QString queueAddressProblem(const QString &url);
 
-// The title as the queue keeps it: cut at queueTitleMost characters.
+// A title from a page or a file as the program keeps and shows it: without the marks that
+// reorder text (direction overrides, embeddings, isolates and marks), which could make one item's
+// title read as another's, and without control characters (a line break or tab is a space).
+QString plainTitle(const QString &title);
+
+// The title as the queue keeps it: plain, cut at queueTitleMost characters.
 QString queueTitle(const QString &title);
 
 // Two bids' moments (the queue's or the armed countdown's) stay at least this far apart.

@@ -34,13 +34,34 @@ QueueEntryCheck setAside(const QString &problem)
 }
 } // namespace
 
+QString queueEndText(double end)
+{
+    // The local time with its offset: the user reads the time of day as the window shows it, an
+    // older copy of the program, which ignores the offset, still reads the same moment on this
+    // computer, and the offset names the moment wherever the file is read (in another time zone,
+    // or in the hour that repeats when summer time ends). UTC would have moved the bid by the
+    // offset for an older copy.
+    const QDateTime local = fromDays(end);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+std::optional<double> queueEndFromText(const QString &text)
+{
+    // With an offset or "Z" the text names a moment; without one (as older copies wrote it) it
+    // is this computer's local time.
+    const QDateTime end = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!end.isValid())
+        return std::nullopt;
+    return toDays(end.toLocalTime());
+}
+
 QByteArray queueJson(const QList<QueuedBid> &queue)
 {
     QJsonArray bids;
     for (const QueuedBid &bid : queue) {
         bids.append(QJsonObject{{"url", bid.url},
                                 {"title", bid.title},
-                                {"end", fromDays(bid.end).toString(Qt::ISODateWithMs)},
+                                {"end", queueEndText(bid.end)},
                                 {"seconds", QString::number(bid.seconds)},
                                 {"amount", bid.amount},
                                 {"mode", bid.live ? liveMode : testMode},
@@ -63,8 +84,8 @@ QueueEntryCheck checkQueueEntry(const QJsonValue &entry)
     if (!title)
         return setAside(QStringLiteral("název chybí nebo není text"));
     const std::optional<QString> endText = textField(o, "end");
-    const QDateTime end = endText ? QDateTime::fromString(*endText, Qt::ISODateWithMs) : QDateTime();
-    if (!end.isValid())
+    const std::optional<double> end = endText ? queueEndFromText(*endText) : std::nullopt;
+    if (!end)
         return setAside(QStringLiteral("konec aukce chybí nebo není datum a čas"));
     const std::optional<QString> secondsText = textField(o, "seconds");
     const std::optional<qint32> seconds = secondsText ? armingSeconds(*secondsText) : std::nullopt;
@@ -84,7 +105,7 @@ QueueEntryCheck checkQueueEntry(const QJsonValue &entry)
     QueuedBid bid;
     bid.url = *url;
     bid.title = queueTitle(*title);
-    bid.end = toDays(end);
+    bid.end = *end;
     bid.seconds = *seconds;
     bid.amount = *amount;
     bid.live = *mode == liveMode;
@@ -162,6 +183,9 @@ LoadedQueue loadQueueFile(const QString &path, double now, const QDateTime &stam
             loaded.leaveFile = true;
     }
     QList<QueuedBid> &bids = document->bids;
+    // Sorted by moment alone, which restoring leaves as it is: both lists keep one order.
+    loaded.asFiled = bids;
+    sortQueue(loaded.asFiled);
     for (QueuedBid &bid : bids) {
         const QueueState restored = restoredState(bid.state, queuedMoment(bid), now);
         if (restored == QueueState::Missed && isPending(bid.state)) {

@@ -15,6 +15,11 @@
 
 QByteArray queueJson(const QList<QueuedBid> &queue);
 
+// The end of an auction as the file keeps it: ISO 8601 local time with its offset from UTC. Read
+// back as the moment it names, in local time; a text without an offset is local time.
+QString queueEndText(double end);
+std::optional<double> queueEndFromText(const QString &text);
+
 // One entry of the file checked: the bid, or why it is set aside. Every field must be there and
 // of its kind, the address an http or https page, amounts and seconds as the panel accepts
 // them, the state known; a long title is cut.
@@ -52,6 +57,7 @@ bool writeQueueFile(const QString &path, const QList<QueuedBid> &queue);
 struct LoadedQueue
 {
     QList<QueuedBid> bids;   // in the order of their moments, states as restored
+    QList<QueuedBid> asFiled;   // the same bids as the file holds them, states not restored
     int missed = 0;          // bids that were pending and whose moment came while closed
     QStringList missedNames; // those bids as messages name them
     QStringList unknownNames; // bids the program ended in while they were placed, with their addresses

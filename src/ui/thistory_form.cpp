@@ -1,5 +1,6 @@
 #include "ui/thistory_form.h"
 
+#include "sniper/bidqueue.h"
 #include "sniper/bidrecord.h"
 #include "sniper/journal.h"
 
@@ -90,7 +91,9 @@ void THistory_Form::refresh()
         Zaznamy_Table->insertRow(row);
         const QString when = s.armed.isValid() ? QLocale::system().toString(s.armed, QLocale::ShortFormat)
                                                : QFileInfo(r.folder).fileName();
-        const QString page = s.title.isEmpty() ? s.address : s.title + QStringLiteral(" — ") + s.address;
+        // Records written before titles were cleaned when taken from the page are cleaned here.
+        const QString title = plainTitle(s.title);
+        const QString page = title.isEmpty() ? s.address : title + QStringLiteral(" — ") + s.address;
         QString outcome = s.outcome.isEmpty() ? QStringLiteral("bez výsledku") : s.outcome;
         if (r.unsaved)
             outcome += QStringLiteral(" — ") + r.unsaved->failure();

@@ -5,6 +5,7 @@
 #include "browser/browserpage.h"
 #include "browser/tchromium.h"
 #include "desktop/alerts.h"
+#include "sniper/bidqueue.h"
 #include "sniper/countdown.h"
 #include "ui/messages.h"
 #include "session/queueserver.h"
@@ -66,7 +67,7 @@ ArmRequest TMain_Form::panelRequest() const
 {
     ArmRequest request;
     request.address = Chromium1->CurrentUrl();
-    request.title = Chromium1->mainPage()->title();
+    request.title = plainTitle(Chromium1->mainPage()->title());
     request.end = doKonce_DTP->dateTime();
     request.tomorrow = Zitra_CheckBox->isChecked();
     request.seconds = Sekund1_Edit->text();

@@ -207,6 +207,26 @@ private slots:
         QCOMPARE(fileContent(path), content);
     }
 
+    // Read as the moment named (without an offset, as older copies wrote: local time); written with an offset.
+    void endsAreMomentsWithTheirOffset_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::newRow("+14:00") << "2026-12-13T23:59:59+14:00" << QDateTime(QDate(2026, 12, 13), QTime(9, 59, 59), Qt::UTC);
+        QTest::newRow("-05:30") << "2026-12-13T23:59:59.250-05:30" << QDateTime(QDate(2026, 12, 14), QTime(5, 29, 59, 250), Qt::UTC);
+        QTest::newRow("no offset: local time") << "2026-12-13T23:59:59.000" << QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59));
+    }
+    void endsAreMomentsWithTheirOffset()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const double end = queueEndFromText(text).value_or(0);
+        QCOMPARE(fromDays(end), moment.toLocalTime());
+        const QDateTime written = QDateTime::fromString(queueEndText(end), Qt::ISODateWithMs);
+        QVERIFY(written.timeSpec() != Qt::LocalTime);
+        QCOMPARE(written, moment);
+    }
+
 private:
     static QJsonObject soundEntry()
     {

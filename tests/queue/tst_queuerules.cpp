@@ -1,6 +1,7 @@
 #include "sniper/bidqueue.h"
 #include "sniper/countdown.h"
 #include "sniper/listcut.h"
+#include "sniper/queuemerge.h"
 
 #include <QTest>
 
@@ -24,6 +25,24 @@ QueuedBid bid(quint64 id, double endInSeconds, qint32 seconds, QueueState state 
     b.amount = QStringLiteral("100");
     b.state = state;
     return b;
+}
+
+// Bids written "[id:]title" apart by spaces, B' being B changed; and back.
+QList<QueuedBid> bids(const QString &text)
+{
+    QList<QueuedBid> out;
+    for (const QString &token : text.split(u' ', Qt::SkipEmptyParts)) {
+        out.append(bid(token.section(u':', 0, -2).toULongLong(), 3600, 5));
+        out.last().title = out.last().url = token.section(u':', -1);
+    }
+    return out;
+}
+QString written(const QList<QueuedBid> &list)
+{
+    QString out;
+    for (const QueuedBid &b : list)
+        out += (b.id ? QString::number(b.id) + u':' : QString()) + b.title + u' ';
+    return out.trimmed();
 }
 } // namespace
 
@@ -171,6 +190,42 @@ private slots:
         QCOMPARE(shown.last(), last);
         if (items > 0)
             QCOMPARE(shown.first(), QStringLiteral("položka 1"));
+    }
+
+    // Held in memory | the file when last read or written | the file now, as bids() writes them.
+    void theChangedFileIsMerged_data()
+    {
+        QTest::addColumn<QString>("queues");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("removed elsewhere, changed here: stays") << "1:A 2:B' | 1:A 2:B | A" << "1:A 2:B'";
+        QTest::newRow("added here stays") << "1:A 2:B | 1:A | A" << "1:A 2:B";
+        QTest::newRow("changed here only: one bid") << "1:A' | 1:A | A" << "1:A'";
+        QTest::newRow("changed on both sides: both kept") << "1:A' | 1:A | A''" << "1:A' A''";
+        QTest::newRow("the same change on both sides") << "1:A' | 1:A | A'" << "1:A'";
+        QTest::newRow("two equal entries are two bids") << "1:A | 1:A | A A" << "1:A A";
+    }
+    void theChangedFileIsMerged()
+    {
+        QFETCH(QString, queues);
+        QFETCH(QString, merged);
+        const QStringList held = queues.split(u'|');
+        QCOMPARE(written(mergeQueueFile(bids(held[0]), bids(held[1]), bids(held[2])).bids), merged);
+    }
+
+    // "Lampa \u202Eažlop" would show as another item's name.
+    void titlesAreShownAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("overrides, embeddings") << QStringLiteral("Lampa \u202Eažlop\u202C \u202A\u202B\u202Dx") << "Lampa ažlop x";
+        QTest::newRow("isolates, marks") << QStringLiteral("\u2066A\u2067\u2068B\u2069\u200E\u200F\u061CC ☺١٢") << "ABC ☺١٢";
+        QTest::newRow("controls") << QStringLiteral("A\tB\r\nC\u0007D\u007F\u009B") << "A B  CD";
+    }
+    void titlesAreShownAsTheyAre()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, kept);
+        QCOMPARE(queueTitle(title), kept);
     }
 };
 

@@ -274,6 +274,22 @@ private slots:
         QVERIFY(startAgain().isEmpty());
     }
 
+    // The file written over elsewhere, without the first bid and with another, is merged by the next change.
+    void aFileChangedElsewhereIsMergedBeforeTheNextWrite()
+    {
+        queued(QTime(12, 10));
+        QueuedBid added = queued(QTime(12, 20));
+        added.end = at(QTime(12, 30));
+        QVERIFY(writeQueueFile(m_queue->store()->path(), m_queue->store()->bids().mid(1) << added));
+        QSignalSpy told(m_queue.get(), &QueueServer::told);
+        m_queue->store()->setState(m_queue->store()->bids().last().id, QueueState::Failed);
+        QStringList ends;
+        for (const QueuedBid &bid : queueFromJson(fileContent(m_queue->store()->path())).value_or(QueueDocument{}).bids)
+            ends.append(fromDays(bid.end).time().toString() + u' ' + queueStateText(bid.state));
+        QCOMPARE(ends, (QStringList{"12:20:00 selhalo", "12:30:00 čeká"}));
+        QCOMPARE(told.size(), 1);
+    }
+
 private:
     // The queue started anew on its file, as at the program's start; what it told once the
     // events were processed.
