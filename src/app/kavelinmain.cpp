@@ -59,9 +59,13 @@ int kavelinMain(int argc, char *argv[], const std::function<void(TMain_Form &)> 
     FolderInstance instance(foldersToLock(folders));
     switch (instance.claim()) {
     case FolderInstance::Claim::Ours:
+        // Left behind by a copy that no longer runs: said where a user who wonders will look.
+        for (const QString &line : instance.takenOver())
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
         break;
     case FolderInstance::Claim::HeldByAnother: {
-        const QString text = alreadyRunningText(instance.heldFolder(), instance.askOwnerToRaise());
+        const QString text = alreadyRunningText(instance.heldFolder(), instance.askOwnerToRaise(),
+                                                instance.heldLockFile(), instance.holderComputer());
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         showMessage(text);
         return 0;

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +92,62 @@ private slots:
         // Every lock goes with its copy.
         FolderInstance after(paths(second));
         QCOMPARE(after.claim(), held.isEmpty() ? FolderInstance::Claim::Ours : FolderInstance::Claim::HeldByAnother);
+    }
+
+    // A lock that a live copy may hold stays; one left by a copy that is gone is taken over,
+    // and the start says so. live: a copy holds the folder; content, when given, is written over
+    // its lock; minutesOld: the lock's time.
+    void leftoverLock_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("minutesOld");
+        QTest::addColumn<int>("claim");
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const QByteArray endedPid = QByteArray::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        const QByteArray here = QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+                                + QSysInfo::bootUniqueId() + '\n';
+        const QByteArray elsewhere = "4711\nKavelin\njiny-pocitac\n0f0f\n1e1e\n";
+        const int ours = int(FolderInstance::Claim::Ours);
+        const int held = int(FolderInstance::Claim::HeldByAnother);
+        QTest::newRow("empty") << false << QByteArray() << 0 << ours;
+        QTest::newRow("zeros after a power loss") << false << QByteArray(40, '\0') << 0 << ours;
+        QTest::newRow("another computer, silent for an hour") << false << elsewhere << 60 << ours;
+        QTest::newRow("another computer, renewed lately") << false << elsewhere << 1 << held;
+        QTest::newRow("a process here that ended") << false << endedPid + "\nKavelin\n" + here << 0 << ours;
+        QTest::newRow("a live copy") << true << QByteArray() << 0 << held;
+        QTest::newRow("a live copy on a computer renamed since") << true << elsewhere << 60 << held;
+    }
+    void leftoverLock()
+    {
+        QFETCH(bool, live);
+        QFETCH(QByteArray, content);
+        QFETCH(int, minutesOld);
+        QFETCH(int, claim);
+        QTemporaryDir folder;
+        const QString lockPath = folder.filePath(QStringLiteral("kavelin.lock"));
+        FolderInstance running({folder.path()});
+        if (live)
+            QCOMPARE(running.claim(), FolderInstance::Claim::Ours);
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadWrite | (live && content.isEmpty() ? QIODevice::NotOpen : QIODevice::Truncate)));
+        QVERIFY(lock.write(content) == content.size() && lock.flush());
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
+        lock.close();
+
+        FolderInstance later({folder.path()});
+        QCOMPARE(int(later.claim()), claim);
+        QCOMPARE(later.takenOver().size(), claim == int(FolderInstance::Claim::Ours) ? 1 : 0);
+        if (claim == int(FolderInstance::Claim::Ours)) {
+            QVERIFY(later.takenOver().first().contains(lockPath));
+            QCOMPARE(FolderInstance({folder.path()}).claim(), FolderInstance::Claim::HeldByAnother);
+        } else {
+            QCOMPARE(later.heldLockFile(), lockPath);
+            QCOMPARE(later.askOwnerToRaise(), live);
+        }
     }
 
     void noLockWhereNoFolderCanBe()
