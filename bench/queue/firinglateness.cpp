@@ -1,6 +1,7 @@
 #include "firinglateness.h"
 
 #include "browser/browserpage.h"
+#include "browser/siteclockmeter.h"
 #include "browser/tchromium.h"
 #include "sniper/countdown.h"
 #include "sniper/queuefile.h"
@@ -60,6 +61,13 @@ bool FiringLateness::start(const QList<QueuedBid> &waiting)
         return false;
     TMain_FormHooks hooks = recordedBidHooks(m_dir.path(), &m_form, &m_log);
     hooks.RecordsFolder = m_dir.filePath(QStringLiteral("prihozy"));
+    // The site's clock, measured as its page loads, is known before the first arming: a first
+    // measurement still running at a moment holds the firing, which is not what is timed here.
+    hooks.MakeClockGauge = [this](QObject *owner) {
+        auto *meter = new SiteClockMeter(owner);
+        connect(meter, &ClockGauge::measured, this, [this] { ++m_measured; });
+        return meter;
+    };
     hooks.Watch.checkLeadMs = watchLeadMs;
     hooks.Watch.recheckMs = watchLeadMs;
     hooks.Watch.quietMs = 100;
@@ -76,7 +84,7 @@ bool FiringLateness::start(const QList<QueuedBid> &waiting)
     });
     QSignalSpy loaded(browserOf(m_form)->mainPage(), &QWebEnginePage::loadFinished);
     browserOf(m_form)->NavigateTo(m_server.url(QStringLiteral("/item")).toString());
-    return loaded.wait(20000);
+    return loaded.wait(20000) && QTest::qWaitFor([this] { return m_measured > 0; }, 20000);
 }
 
 std::optional<double> FiringLateness::armedByHand()

@@ -43,4 +43,5 @@ private:
     QStringList m_log;
     std::optional<double> m_late;
     int m_queued = 0;
+    int m_measured = 0;   // site clock measurements ended
 };

@@ -188,6 +188,7 @@ private:
     QString m_siteKey;                          // the armed site's
     QString m_measuringKey;
     QHash<QString, double> m_siteClockMeasuredAt;   // by siteClockKey(), local days
+    bool m_learningSiteClock = false;               // the measurement under way is a page load's
     quint64 m_siteClockMeasurements = 0;
     bool m_askingAboutSiteClock = false;
     quint64 m_askedMeasurement = 0;

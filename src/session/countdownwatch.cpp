@@ -152,9 +152,11 @@ void CountdownSession::pageChecked(const PageEndTime &page)
 
 void CountdownSession::measureSiteClock()
 {
-    // Measured anew, a measurement under way dropped: what the site says now counts.
-    if (m_siteKey.isEmpty())
+    // Measured anew, a measurement under way dropped: what the site says now counts. One that
+    // its page's loading started moments ago goes on: it is as fresh, and ends sooner.
+    if (m_siteKey.isEmpty() || (m_learningSiteClock && m_measuringKey == m_siteKey))
         return;
+    m_learningSiteClock = false;
     m_measuringKey = m_siteKey;
     m_gauge->measure(QUrl(m_request.address));
 }
@@ -189,12 +191,14 @@ void CountdownSession::learnSiteClock(const QString &address)
     if (measured != m_siteClockMeasuredAt.cend() && secondsBetween(*measured, m_hooks.Now()) < relearnAfterSeconds)
         return;
     m_measuringKey = key;
+    m_learningSiteClock = true;
     m_gauge->measure(QUrl(address));
 }
 
 void CountdownSession::siteClockMeasured(std::optional<ClockOffset> offset)
 {
     const QString key = std::exchange(m_measuringKey, QString());
+    m_learningSiteClock = false;
     m_siteClockMeasuredAt.insert(key, m_hooks.Now());
     if (!offset) {
         // An unfinished measurement replaces nothing.
