@@ -21,9 +21,8 @@ class SiteClockMeter::Probing : public QObject
 public:
     using Report = std::function<void(quint64 run, std::optional<ClockOffset> offset)>;
 
-    Probing(std::atomic<int> &requests, Report report)
-        : m_requests(requests)
-        , m_report(std::move(report))
+    explicit Probing(Report report)
+        : m_report(std::move(report))
     {
         // A coarse timer may be late by a twentieth of the wait: the question must go on time.
         m_next.setSingleShot(true);
@@ -39,7 +38,6 @@ private:
     void answered(QNetworkReply *reply);
     void finish(std::optional<ClockOffset> offset);
 
-    std::atomic<int> &m_requests;
     Report m_report;
     QNetworkAccessManager m_network{this};
     QTimer m_next{this};
@@ -64,7 +62,6 @@ void SiteClockMeter::Probing::start(const QUrl &url, quint64 run, int limitMs)
     if (const auto known = m_priors.constFind(siteClockKey(url)); known != m_priors.cend())
         m_probes.prior = *known;
     m_out.clear();
-    m_requests = 0;
     m_measuring = true;
     m_elapsed.start();
     // Connections opened ahead, while the first question goes: a question that has to open its
@@ -110,7 +107,6 @@ void SiteClockMeter::Probing::ask()
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(questionTimeoutMs);
-    ++m_requests;
     QNetworkReply *reply = m_network.head(request);
     m_out.append(reply);
     m_probes.unansweredSentMs.append(QDateTime::currentMSecsSinceEpoch());
@@ -168,7 +164,7 @@ SiteClockMeter::SiteClockMeter(QObject *parent)
     : ClockGauge(parent)
 {
     m_thread.setObjectName(QStringLiteral("SiteClockMeter"));
-    m_probing = new Probing(m_requests, [this](quint64 run, std::optional<ClockOffset> offset) {
+    m_probing = new Probing([this](quint64 run, std::optional<ClockOffset> offset) {
         QMetaObject::invokeMethod(this, [this, run, offset] { finished(run, offset); }, Qt::QueuedConnection);
     });
     m_probing->moveToThread(&m_thread);
@@ -184,7 +180,6 @@ SiteClockMeter::~SiteClockMeter()
 
 void SiteClockMeter::measure(const QUrl &url)
 {
-    m_measuring = true;
     QMetaObject::invokeMethod(m_probing, [probing = m_probing, url, run = ++m_run, limit = limitMs] {
         probing->start(url, run, limit);
     }, Qt::QueuedConnection);
@@ -194,6 +189,5 @@ void SiteClockMeter::finished(quint64 run, std::optional<ClockOffset> offset)
 {
     if (run != m_run)
         return;
-    m_measuring = false;
     emit measured(offset);
 }

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <atomic>
 
 // Measures how far the site's clock is from the computer's: a few short questions to the site's
 // address, several out at once, each timed to reach the site about when its Date header's
@@ -24,9 +23,6 @@ public:
 
     // Starts a measurement of the site at url; a running one is dropped and tells nothing.
     void measure(const QUrl &url) override;
-    bool isMeasuring() const { return m_measuring; }
-    // Questions the current or last measurement has sent.
-    int requestsSent() const { return m_requests; }
 
     int limitMs = 16000;    // for the whole measurement
 
@@ -36,7 +32,5 @@ private:
 
     QThread m_thread;
     Probing *m_probing = nullptr;
-    std::atomic<int> m_requests = 0;
-    bool m_measuring = false;
     quint64 m_run = 0;
 };

@@ -1,5 +1,7 @@
 #include "sniper/journal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -80,4 +82,13 @@ RecordSummary summarize(const Journal &journal)
     if (!out.armed.isValid() && !journal.entries.isEmpty())
         out.armed = journal.entries.first().local;
     return out;
+}
+
+QByteArray readRecordJournal(const QString &recordFolder)
+{
+    constexpr qint64 largest = 4 * 1024 * 1024;
+    QFile file(QDir(recordFolder).filePath(QStringLiteral("journal.jsonl")));
+    if (file.size() > largest || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }

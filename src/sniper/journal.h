@@ -32,6 +32,10 @@ struct Journal
 // The journal's lines read back; what cannot be read marks it damaged and is skipped.
 Journal readJournal(const QByteArray &content);
 
+// The bytes of the journal in a record's folder; empty when it is missing, unreadable, or too
+// large to be a journal of ours (over 4 MB).
+QByteArray readRecordJournal(const QString &recordFolder);
+
 // The folder of one arming's record: its local date and time and the site's host,
 // "2026-12-11_20-15-03_aukce.example" (a host that cannot be part of a name becomes "stranka").
 QString recordFolderName(const QDateTime &armed, const QString &host);

@@ -3,12 +3,8 @@
 #include "sniper/safewrite.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
-const QString journalName = QStringLiteral("journal.jsonl");
-// A journal larger than this is not one of ours.
-constexpr qint64 journalLimit = 4 * 1024 * 1024;
 
 QString statusOf(Unfinished kind)
 {
@@ -44,12 +40,8 @@ QList<UnfinishedBid> closeUnfinishedRecords(const QString &recordsFolder, const 
     const QDir root(recordsFolder);
     // The folders' names begin with the arming's date and time: in name order, oldest first.
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString path = QDir(root.filePath(name)).filePath(journalName);
-        QFile file(path);
-        if (file.size() > journalLimit || !file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = file.readAll();
-        file.close();
+        const QString folder = root.filePath(name);
+        const QByteArray content = readRecordJournal(folder);
         const Journal journal = readJournal(content);
         const Unfinished kind = unfinishedRecord(journal);
         if (kind == Unfinished::No)
@@ -68,7 +60,7 @@ QList<UnfinishedBid> closeUnfinishedRecords(const QString &recordsFolder, const 
         const QByteArray line = journalLine(now, std::nullopt, QStringLiteral("outcome"),
                                             {{"ok", false}, {"status", statusOf(kind)}, {"reason", reasonOf(kind)},
                                              {"itemBidSent", QJsonValue()}});
-        if (replaceFile(path, content + line))
+        if (replaceFile(QDir(folder).filePath(QStringLiteral("journal.jsonl")), content + line))
             continue;
         closed.append(bid);
     }

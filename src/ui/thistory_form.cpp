@@ -6,7 +6,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,16 +21,6 @@
 
 namespace {
 const QColor failureColor(200, 0, 0);
-// A journal larger than this is not a journal of ours.
-constexpr qint64 journalLimit = 4 * 1024 * 1024;
-
-QByteArray readSmall(const QString &path)
-{
-    QFile file(path);
-    if (file.size() > journalLimit || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 } // namespace
 
 THistory_Form::THistory_Form(const QString &recordsFolder, QWidget *parent)
@@ -85,7 +74,7 @@ void THistory_Form::refresh()
     std::reverse(m_rows.begin(), m_rows.end());   // newest first
     Zaznamy_Table->setRowCount(0);
     for (const Row &r : std::as_const(m_rows)) {
-        const QByteArray journal = r.unsaved ? r.unsaved->journal() : readSmall(QDir(r.folder).filePath(QStringLiteral("journal.jsonl")));
+        const QByteArray journal = r.unsaved ? r.unsaved->journal() : readRecordJournal(r.folder);
         const RecordSummary s = summarize(readJournal(journal));
         const int row = Zaznamy_Table->rowCount();
         Zaznamy_Table->insertRow(row);
@@ -120,7 +109,7 @@ void THistory_Form::showRecord(int row)
         return;
     const QDir folder(m_rows[row].folder);
     const std::shared_ptr<const BidRecord> &unsaved = m_rows[row].unsaved;
-    Denik_Memo->setPlainText(QString::fromUtf8(unsaved ? unsaved->journal() : readSmall(folder.filePath(QStringLiteral("journal.jsonl")))));
+    Denik_Memo->setPlainText(QString::fromUtf8(unsaved ? unsaved->journal() : readRecordJournal(folder.path())));
     const QPixmap picture(folder.filePath(QStringLiteral("after.png")));
     if (picture.isNull())
         Obrazek_Label->setText(QStringLiteral("Bez obrázku stránky."));
